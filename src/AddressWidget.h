@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QLineEdit;
+
+// Shows the address of the page on screen, read-only.
+class AddressWidget final : public QWidget
+{
+    Q_DISABLE_COPY_MOVE(AddressWidget)
+public:
+    explicit AddressWidget(QWidget *parent);
+    ~AddressWidget() override;
+
+    void setText(const QString &text);
+    QString text() const;
+
+private:
+    QPointer<QLineEdit> addressLineEdit;
+};

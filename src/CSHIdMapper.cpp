@@ -1,0 +1,68 @@
+#include "CSHIdMapper.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+namespace {
+
+// The link is URL text relative to the Content folder (it may carry a fragment or a query); the folder is a
+// local path, so characters such as '#' or '%' in it stay part of the path.
+QUrl topicLinkUrl(const QUrl &contentFolderUrl, const QString &link)
+{
+    const QUrl linkUrl(link, QUrl::TolerantMode);
+    QUrl url = contentFolderUrl;
+    url.setPath(contentFolderUrl.path(QUrl::FullyDecoded) + linkUrl.path(QUrl::FullyDecoded), QUrl::DecodedMode);
+    if (linkUrl.hasQuery())
+        url.setQuery(linkUrl.query(QUrl::FullyEncoded), QUrl::TolerantMode);
+    if (linkUrl.hasFragment())
+        url.setFragment(linkUrl.fragment(QUrl::FullyEncoded), QUrl::TolerantMode);
+    return url;
+}
+
+} // namespace
+
+CSHIdMapper::CSHIdMapper(const QUrl &defaultPageUrl)
+    : defaultUrl(defaultPageUrl)
+{
+    const QString helpFolder = QFileInfo(defaultPageUrl.toLocalFile()).dir().absolutePath();
+    const QString aliasFilePath = helpFolder + QStringLiteral("/Data/Alias.xml");
+    if (!QFileInfo::exists(aliasFilePath)) {
+        qDebug() << "Could not populate Id map. The file '" << aliasFilePath << "' does not exist.";
+        return;
+    }
+    QFile file(aliasFilePath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug() << "Could not open file '" << aliasFilePath;
+        return;
+    }
+
+    const QUrl contentFolderUrl = QUrl::fromLocalFile(helpFolder + QStringLiteral("/Content/"));
+
+    QXmlStreamReader reader(&file);
+    const QString mapName = QStringLiteral("Map");
+    const QString linkName = QStringLiteral("Link");
+    const QString idName = QStringLiteral("ResolvedId");
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != mapName)
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (!attributes.hasAttribute(linkName) || !attributes.hasAttribute(idName))
+            continue;
+        const QString link = attributes.value(linkName).toString();
+        const int id = attributes.value(idName).toInt(nullptr, 10);
+        idMap[id] = topicLinkUrl(contentFolderUrl, link);
+    }
+    if (reader.hasError())
+        qDebug() << "Could not parse file '" << aliasFilePath << "': " << reader.errorString();
+    if (idMap.empty())
+        qDebug() << "Error: help id map not populated";
+}
+
+const QUrl &CSHIdMapper::getTopicUrl(int helpId) const
+{
+    const auto found = idMap.find(helpId);
+    return found != idMap.end() ? found->second : defaultUrl;
+}

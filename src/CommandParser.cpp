@@ -1,0 +1,6 @@
+#include "CommandParser.h"
+
+void CommandParser::handleInputReceived(const QString &input)
+{
+    Q_UNUSED(input)
+}

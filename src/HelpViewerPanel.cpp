@@ -1,0 +1,501 @@
+#include "HelpViewerPanel.h"
+
+#include "AddressWidget.h"
+#include "HelpViewerWidget.h"
+#include "SearchWidget.h"
+#include "SettingsKeys.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPageRanges>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "AppInfo.h"
+
+namespace {
+
+constexpr int toolRowHeight = 40;
+constexpr int toolBarIconSize = 20;
+
+QPageLayout outputPageLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0.0, 0.5, 0.5, 0.5),
+                       QPageLayout::Inch, QMarginsF(0, 0, 0, 0));
+}
+
+void configureAction(QAction *action, QToolBar *toolBar, QMenu *menu, const QString &iconPath, const QString &text,
+                     const QString &toolTip, const QKeySequence &shortcut, bool checkable)
+{
+    if (!action) {
+        qDebug() << "Attempting to configure a null action!";
+        return;
+    }
+    if (!iconPath.isEmpty())
+        action->setIcon(QIcon(iconPath));
+    QString fullToolTip = toolTip;
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        fullToolTip += QStringLiteral("  (") + shortcut.toString(QKeySequence::NativeText) + QStringLiteral(")");
+    }
+    action->setToolTip(fullToolTip);
+    action->setIconVisibleInMenu(false);
+    action->setText(text);
+    action->setStatusTip(toolTip);
+    action->setCheckable(checkable);
+    if (toolBar)
+        toolBar->addAction(action);
+    if (menu)
+        menu->addAction(action);
+}
+
+// The page folder of a file URL: the folder of its local path.
+QString pageFolder(const QUrl &url)
+{
+    return QFileInfo(url.toLocalFile()).dir().path();
+}
+
+QUrl fileUnderContent(const QString &folder, const QString &relativePath)
+{
+    const QString joined = folder + QDir::separator() + QStringLiteral("Content") + QDir::separator() + relativePath;
+    return QUrl::fromLocalFile(QDir::cleanPath(joined));
+}
+
+} // namespace
+
+HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
+    : QWidget(parent)
+    , idMapper(defaultPageUrl)
+{
+    const QVariant storedPrevented = QSettings().value(SettingsKeys::preventDynamicUpdates(), QVariant());
+    if (!storedPrevented.isNull())
+        dynamicUpdatesArePrevented = storedPrevented.toBool();
+
+    setObjectName(QStringLiteral("HelpViewerPanel"));
+
+    auto *mainLayout = new QVBoxLayout;
+    mainLayout->setSpacing(0);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+
+    webView = new HelpViewerWidget(this, defaultPageUrl);
+
+    setStyleSheet(QStringLiteral("QToolBar {border:none;}"));
+
+    auto *toolRow = new QHBoxLayout;
+    toolRow->setAlignment(Qt::AlignLeft);
+
+    auto *toolBar = new QToolBar;
+    toolBar->setWindowTitle(QStringLiteral("Help Viewer Tools"));
+    toolBar->setMinimumSize(0, toolRowHeight);
+    toolBar->setMaximumHeight(toolRowHeight);
+    toolBar->setIconSize(QSize(toolBarIconSize, toolBarIconSize));
+    toolBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    QMenu *actionMenu = nullptr;
+    QMenu *helpMenu = nullptr;
+    if (auto *mainWindow = qobject_cast<QMainWindow *>(parentWidget())) {
+        if (QMenuBar *menuBar = mainWindow->menuBar()) {
+            actionMenu = menuBar->addMenu(QStringLiteral("&Action"));
+            helpMenu = menuBar->addMenu(QStringLiteral("&Help"));
+        }
+    }
+
+    createActions(toolBar, actionMenu, helpMenu);
+
+    toolRow->addWidget(toolBar);
+
+    addressWidget = new AddressWidget(nullptr);
+    addressWidget->setMinimumSize(0, toolRowHeight);
+    addressWidget->setMaximumHeight(toolRowHeight);
+    addressWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    addressWidget->setText(defaultPageUrl.toDisplayString());
+    addressWidget->setVisible(QSettings().value(SettingsKeys::showAddressWidget(), false).toBool());
+    toolRow->addWidget(addressWidget);
+    mainLayout->addLayout(toolRow);
+
+    searchWidget = new SearchWidget(nullptr);
+    mainLayout->addWidget(searchWidget);
+    searchWidget->setMinimumSize(0, toolRowHeight);
+    searchWidget->setMaximumHeight(toolRowHeight);
+    searchWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    searchWidget->hide();
+
+    mainLayout->addWidget(webView);
+    setLayout(mainLayout);
+
+    connect(searchWidget, &SearchWidget::searchForTerm, webView, &HelpViewerWidget::onSearchTermUpdated);
+    connect(webView, &HelpViewerWidget::findTextFinished, searchWidget, &SearchWidget::onFindTextFinished);
+    connect(webView, &QWebEngineView::urlChanged, webView, [this](const QUrl &url) {
+        if (addressWidget)
+            addressWidget->setText(url.toDisplayString());
+    });
+    connect(this, &HelpViewerPanel::mouseMoveReceived, this, &HelpViewerPanel::handleMouseMoveReceived);
+
+    MouseMoveDetector::instance().addListener(this);
+}
+
+HelpViewerPanel::~HelpViewerPanel()
+{
+    MouseMoveDetector::instance().removeListener(this);
+}
+
+void HelpViewerPanel::createActions(QToolBar *toolBar, QMenu *actionMenu, QMenu *helpMenu)
+{
+    auto *stickyAction = new QAction(this);
+    configureAction(stickyAction, toolBar, actionMenu, QStringLiteral(":/images/sticky_mode.png"),
+                    QStringLiteral("Prevent &Dynamic Updates"), QStringLiteral("Prevent Help From Updating Dynamically"),
+                    QKeySequence(QStringLiteral("Ctrl+1"), QKeySequence::NativeText), true);
+    if (stickyAction->isCheckable())
+        stickyAction->setChecked(dynamicUpdatesArePrevented);
+    connect(stickyAction, &QAction::triggered, this, &HelpViewerPanel::setDynamicUpdatesArePrevented);
+
+    if (QWebEnginePage *page = webView ? webView->page() : nullptr) {
+        configureAction(page->action(QWebEnginePage::Back), toolBar, actionMenu, QStringLiteral(":/images/back.png"),
+                        QStringLiteral("&Back"), QStringLiteral("Move Back In History"),
+                        QKeySequence(QKeySequence::Back), false);
+        configureAction(page->action(QWebEnginePage::Forward), toolBar, actionMenu,
+                        QStringLiteral(":/images/forward.png"), QStringLiteral("&Forward"),
+                        QStringLiteral("Move Forward In History"), QKeySequence(QKeySequence::Forward), false);
+        connect(page, &QWebEnginePage::printRequested, this, &HelpViewerPanel::print);
+    }
+
+    auto *homeAction = new QAction(this);
+    configureAction(homeAction, toolBar, actionMenu, QStringLiteral(":/images/home_topic.png"),
+                    QStringLiteral("Home &Topic"), QStringLiteral("Show Default Help Topic"),
+                    QKeySequence(QKeySequence::MoveToStartOfDocument), false);
+    connect(homeAction, &QAction::triggered, this, &HelpViewerPanel::showDefaultTopic);
+
+    printAction = new QAction(this);
+    configureAction(printAction, toolBar, actionMenu, QStringLiteral(":/images/print.png"), QStringLiteral("&Print"),
+                    QStringLiteral("Print"), QKeySequence(QKeySequence::Print), false);
+    connect(printAction, &QAction::triggered, this, &HelpViewerPanel::print);
+
+    exportPdfAction = new QAction(this);
+    configureAction(exportPdfAction, toolBar, actionMenu, QStringLiteral(":/images/export_pdf.png"),
+                    QStringLiteral("&Export PDF"), QStringLiteral("Export PDF"),
+                    QKeySequence(QStringLiteral("Ctrl+Shift+p"), QKeySequence::NativeText), false);
+    connect(exportPdfAction, &QAction::triggered, this, &HelpViewerPanel::exportPdf);
+
+    auto *resetZoomAction = new QAction(this);
+    configureAction(resetZoomAction, toolBar, actionMenu, QStringLiteral(":/images/reset_zoom.png"),
+                    QStringLiteral("&Reset Zoom"), QStringLiteral("Reset Zoom"),
+                    QKeySequence(QStringLiteral("Ctrl+2"), QKeySequence::NativeText), false);
+    connect(resetZoomAction, &QAction::triggered, this, &HelpViewerPanel::resetZoom);
+
+    auto *zoomInAction = new QAction(this);
+    configureAction(zoomInAction, toolBar, actionMenu, QStringLiteral(":/images/zoom_in.png"),
+                    QStringLiteral("Zoom &In"), QStringLiteral("Zoom In"), QKeySequence(QKeySequence::ZoomIn), false);
+    connect(zoomInAction, &QAction::triggered, this, &HelpViewerPanel::zoomIn);
+
+    auto *zoomOutAction = new QAction(this);
+    configureAction(zoomOutAction, toolBar, actionMenu, QStringLiteral(":/images/zoom_out.png"),
+                    QStringLiteral("Zoom &Out"), QStringLiteral("Zoom Out"), QKeySequence(QKeySequence::ZoomOut),
+                    false);
+    connect(zoomOutAction, &QAction::triggered, this, &HelpViewerPanel::zoomOut);
+
+    auto *findAction = new QAction(this);
+    configureAction(findAction, toolBar, actionMenu, QStringLiteral(":/images/search_text.png"),
+                    QStringLiteral("&Find In Page"), QStringLiteral("Find In Page"), QKeySequence(QKeySequence::Find),
+                    true);
+    connect(findAction, &QAction::triggered, this, &HelpViewerPanel::toggleFindInFiles);
+    if (findAction->isCheckable())
+        findAction->setChecked(false);
+
+    if (actionMenu)
+        actionMenu->addSeparator();
+
+    auto *showAddressAction = new QAction(this);
+    configureAction(showAddressAction, nullptr, actionMenu, QString(), QStringLiteral("&Show Address"),
+                    QStringLiteral("Show Address"), QKeySequence(QStringLiteral("Ctrl+3"), QKeySequence::NativeText),
+                    true);
+    connect(showAddressAction, &QAction::triggered, this, &HelpViewerPanel::toggleShowAddressWidget);
+    if (showAddressAction->isCheckable())
+        showAddressAction->setChecked(QSettings().value(SettingsKeys::showAddressWidget(), false).toBool());
+
+    auto *aboutAction = new QAction(this);
+    configureAction(aboutAction, nullptr, helpMenu, QString(), QStringLiteral("&About..."), QStringLiteral("About..."),
+                    QKeySequence(), false);
+    connect(aboutAction, &QAction::triggered, this, [this] {
+        const QString name = QGuiApplication::applicationDisplayName();
+        QMessageBox::about(this, QStringLiteral("About ") + name,
+                           name + QLatin1Char(' ') + QCoreApplication::applicationVersion() + QLatin1Char('\n')
+                               + AppInfo::copyrightNotice());
+    });
+}
+
+HelpViewerWidget *HelpViewerPanel::topicView() const
+{
+    return webView;
+}
+
+void HelpViewerPanel::mouseMoved()
+{
+    emit mouseMoveReceived();
+}
+
+void HelpViewerPanel::showUrl(const QUrl &url)
+{
+    if (webView)
+        webView->loadUrl(url);
+}
+
+void HelpViewerPanel::showId(int id, bool force)
+{
+    if (!webView)
+        return;
+    if (force || (!mouseIsOverWindow && !dynamicUpdatesArePrevented))
+        webView->loadTopicForId(id);
+    else
+        pendingHelpId = id;
+}
+
+void HelpViewerPanel::handleMouseMoveReceived()
+{
+    QWidget *window = parentWidget();
+    if (!window)
+        return;
+    // The frame geometry's own contains() counts the right and bottom edges as inside, as a reader expects.
+    const bool inside = window->frameGeometry().contains(QCursor::pos());
+    if (!inside && mouseIsOverWindow && pendingHelpId && !dynamicUpdatesArePrevented) {
+        if (webView)
+            webView->loadTopicForId(*pendingHelpId);
+        pendingHelpId.reset();
+    }
+    mouseIsOverWindow = inside;
+}
+
+void HelpViewerPanel::setDynamicUpdatesArePrevented(bool prevented)
+{
+    QSettings().setValue(SettingsKeys::preventDynamicUpdates(), prevented);
+    dynamicUpdatesArePrevented = prevented;
+}
+
+void HelpViewerPanel::showDefaultTopic()
+{
+    if (webView)
+        webView->loadDefaultTopic();
+}
+
+void HelpViewerPanel::resetZoom()
+{
+    if (webView)
+        webView->resetZoom();
+}
+
+void HelpViewerPanel::zoomIn()
+{
+    if (webView)
+        webView->zoomIn();
+}
+
+void HelpViewerPanel::zoomOut()
+{
+    if (webView)
+        webView->zoomOut();
+}
+
+void HelpViewerPanel::toggleFindInFiles(bool state)
+{
+    if (searchWidget)
+        searchWidget->setVisible(state);
+}
+
+void HelpViewerPanel::toggleShowAddressWidget(bool show)
+{
+    QSettings().setValue(SettingsKeys::showAddressWidget(), show);
+    if (addressWidget)
+        addressWidget->setVisible(show);
+}
+
+QUrl HelpViewerPanel::getCurrentTopicUrl() const
+{
+    const QWebEnginePage *page = webView ? webView->page() : nullptr;
+    if (!page) {
+        qDebug() << "Couldn't obtain the URL for the current page: current page does not exist.";
+        return QUrl();
+    }
+    const QUrl currentUrl = page->url();
+    const QString folder = pageFolder(currentUrl);
+
+    if (currentUrl.hasFragment()) {
+        const QString head = currentUrl.fragment().split(QLatin1Char('?'), Qt::KeepEmptyParts).first();
+        static const QRegularExpression helpIdPattern(QStringLiteral("^cshid=([0-9]+)$"));
+        const QRegularExpressionMatch match = helpIdPattern.match(head);
+        if (match.hasMatch())
+            return idMapper.getTopicUrl(match.captured(1).toInt(nullptr, 10));
+        const QString topicPath = head.split(QLatin1Char('#'), Qt::KeepEmptyParts).first();
+        return fileUnderContent(folder, topicPath);
+    }
+    if (!webView)
+        return currentUrl;
+    if (currentUrl == webView->getDefaultUrl())
+        return fileUnderContent(folder, QStringLiteral("_TitlePage.htm"));
+    return currentUrl;
+}
+
+void HelpViewerPanel::showOutputBusyMessage()
+{
+    QMessageBox::information(this, tr("Wait For Print or Export To Finish"),
+                             tr("Another print or export operation is already active. Please wait until that "
+                                "operation completes before starting another."),
+                             QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+void HelpViewerPanel::showExportFailedMessage()
+{
+    QMessageBox::warning(this, tr("Export to PDF Failed"), tr("Could not export the current page."), QMessageBox::Ok,
+                         QMessageBox::NoButton);
+}
+
+void HelpViewerPanel::setOutputActionsEnabled(bool enabled)
+{
+    if (exportPdfAction)
+        exportPdfAction->setEnabled(enabled);
+    if (printAction)
+        printAction->setEnabled(enabled);
+}
+
+void HelpViewerPanel::exportPdf()
+{
+    if (outputView || outputDialogOpen) {
+        showOutputBusyMessage();
+        return;
+    }
+    const QString folder = QSettings()
+                               .value(SettingsKeys::exportPdfDirectory(),
+                                      QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))
+                               .toString();
+    const QString title = (webView && webView->page()) ? webView->page()->title() : QString();
+    QString fileName = QFileInfo(title).baseName();
+    if (fileName.isEmpty())
+        fileName = QStringLiteral("Exported Help");
+    fileName += QStringLiteral(".pdf");
+    const QString suggested = QDir(folder).filePath(fileName);
+
+    outputDialogOpen = true;
+    pdfFilePath = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Export PDF"), suggested,
+                                               QStringLiteral("PDF Files (*.pdf)"));
+    outputDialogOpen = false;
+    if (pdfFilePath.isEmpty()) {
+        // Cancelling is the user's choice, not a failure: back to idle without a message.
+        finishOutput();
+        return;
+    }
+    QSettings().setValue(SettingsKeys::exportPdfDirectory(), QFileInfo(pdfFilePath).absoluteDir().path());
+    loadTopicForOutput(true);
+}
+
+void HelpViewerPanel::print()
+{
+    // The open dialog works on the current printer, so a second request must leave it alone.
+    if (outputView || outputDialogOpen) {
+        showOutputBusyMessage();
+        return;
+    }
+    printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setFullPage(true);
+    printer->setPageLayout(outputPageLayout());
+
+    QPrintDialog dialog(printer.get());
+    outputDialogOpen = true;
+    const int result = dialog.exec();
+    outputDialogOpen = false;
+    if (result == QDialog::Accepted)
+        loadTopicForOutput(false);
+    else
+        finishOutput();
+}
+
+void HelpViewerPanel::loadTopicForOutput(bool forPdf)
+{
+    setOutputActionsEnabled(false);
+    const QUrl topicUrl = getCurrentTopicUrl();
+    outputView = std::make_unique<QWebEngineView>(this);
+    outputView->hide();
+    QWebEngineView *view = outputView.get();
+    if (forPdf) {
+        connect(view, &QWebEngineView::pdfPrintingFinished, this, &HelpViewerPanel::onPdfExportFinished);
+        connect(view, &QWebEngineView::loadFinished, this, &HelpViewerPanel::onLoadPageForPdfExportFinished);
+    } else {
+        connect(view, &QWebEngineView::printFinished, this, &HelpViewerPanel::onPrintingFinished);
+        connect(view, &QWebEngineView::loadFinished, this, &HelpViewerPanel::onLoadPageForPrintingFinished);
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (topicUrl.isEmpty()) {
+        // An empty URL would never report a finished load; fail the operation instead of staying busy.
+        QTimer::singleShot(0, view, [view] { emit view->loadFinished(false); });
+        return;
+    }
+    view->load(topicUrl);
+}
+
+void HelpViewerPanel::onLoadPageForPdfExportFinished(bool success)
+{
+    if (success && outputView && !pdfFilePath.isEmpty()) {
+        outputView->printToPdf(pdfFilePath, outputPageLayout(), QPageRanges());
+        return;
+    }
+    finishOutput();
+    showExportFailedMessage();
+}
+
+void HelpViewerPanel::onPdfExportFinished(QString filePath, bool success)
+{
+    finishOutput();
+    if (success)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(filePath));
+    else
+        showExportFailedMessage();
+}
+
+void HelpViewerPanel::onLoadPageForPrintingFinished(bool success)
+{
+    if (success && outputView && printer) {
+        outputView->print(printer.get());
+        return;
+    }
+    finishOutput();
+}
+
+void HelpViewerPanel::onPrintingFinished(bool success)
+{
+    Q_UNUSED(success)
+    finishOutput();
+}
+
+void HelpViewerPanel::finishOutput()
+{
+    setOutputActionsEnabled(true);
+    QGuiApplication::restoreOverrideCursor();
+    if (outputView) {
+        // Called from the hidden view's own signals: it must outlive their delivery and hear nothing more.
+        QWebEngineView *view = outputView.release();
+        disconnect(view, nullptr, this, nullptr);
+        view->deleteLater();
+    }
+    printer.reset();
+    pdfFilePath.clear();
+}

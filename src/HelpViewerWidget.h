@@ -1,0 +1,50 @@
+#pragma once
+
+#include "HelpIdUrlBuilder.h"
+
+#include <QUrl>
+#include <QWebEngineView>
+
+class QWheelEvent;
+
+// The topic view: the help page with zoom kept across pages and runs, and find in page.
+class HelpViewerWidget final : public QWebEngineView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HelpViewerWidget)
+public:
+    HelpViewerWidget(QWidget *parent, const QUrl &defaultUrl);
+    ~HelpViewerWidget() override;
+
+    static constexpr double minimumZoom = 0.25;
+    static constexpr double maximumZoom = 5.0;
+    static constexpr double resetZoomFactor = 1.0;
+    static constexpr double zoomInStep = 1.1;
+    static constexpr double zoomOutStep = 1.0 / 1.1;
+
+    const QUrl &getDefaultUrl() const { return defaultUrl; }
+    void loadDefaultTopic();
+    void loadUrl(const QUrl &url);
+    void loadTopicForId(int helpId);
+    void setZoom(double zoomFactor);
+    void zoomIn();
+    void zoomOut();
+    void resetZoom();
+
+    static QWebEnginePage::FindFlags findFlags(bool caseSensitive, bool searchForward);
+
+public slots:
+    void onSearchTermUpdated(const QString &newSearchString, bool caseSensitive, bool searchForward);
+
+signals:
+    void findTextFinished(bool textFound);
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    void applyStoredZoom();
+
+    QUrl defaultUrl;
+    HelpIdUrlBuilder helpIdUrlBuilder;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "CommandParser.h"
+#include "InputListener.h"
+
+#include <QHostAddress>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <optional>
+
+class HelpViewerPanel;
+
+class MainWindow final : public QMainWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MainWindow)
+public:
+    MainWindow(const QHostAddress &serverAddress, quint16 serverPort, const QString &defaultPage,
+               std::optional<int> initialHelpId);
+    ~MainWindow() override;
+
+    void handleShowWindow(bool show);
+    HelpViewerPanel *helpPanel() const;
+
+protected:
+    bool event(QEvent *e) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    InputListener inputListener;
+    CommandParser commandParser;
+    QPointer<HelpViewerPanel> panel;
+};

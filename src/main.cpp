@@ -1,0 +1,36 @@
+#include "AppInfo.h"
+#include "LogSink.h"
+#include "MainWindow.h"
+#include "StartupOptions.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDebug>
+
+int main(int argc, char *argv[])
+{
+    qInstallMessageHandler(logMessageHandler);
+    QApplication application(argc, argv);
+    // The first message creates the log file, before the organisation is set: the log folder has no
+    // organisation level.
+    qInfo() << "HelpViewer log: " << QDateTime::currentDateTime().toString(Qt::TextDate);
+
+    QCoreApplication::setOrganizationName(AppInfo::organizationName());
+    QCoreApplication::setOrganizationDomain(AppInfo::organizationDomain());
+    if (QCoreApplication::applicationVersion().isEmpty())
+        QCoreApplication::setApplicationVersion(AppInfo::applicationVersion());
+
+    qDebug() << "Application args: " << QCoreApplication::arguments();
+    const StartupParseResult parsed = parseStartupArguments(QCoreApplication::arguments());
+    if (!parsed.ok) {
+        qDebug() << "Could not parse arguments: " << parsed.errorText;
+        return 1;
+    }
+    if (parsed.wrongArgumentCount)
+        qDebug() << "Wrong number of arguments.";
+
+    const StartupOptions &options = parsed.options;
+    MainWindow window(options.serverAddress, options.serverPort, options.defaultPage, options.initialHelpId);
+    window.show();
+    return application.exec();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "TestEnvironment.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QProcess>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <optional>
+
+// The real viewer executable in a temporary HOME, on the test's X server, with a loopback host of the test's own.
+class ViewerProcess final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ViewerProcess(QObject *parent = nullptr);
+    ~ViewerProcess() override;
+
+    const TestEnvironment &environment() const { return env; }
+    quint16 hostPort() const { return server.serverPort(); }
+    static QString sampleDefaultPage();
+
+    // 127.0.0.1, the host port, the page and "-id N" when given.
+    QStringList hostArguments(const QString &defaultPage = sampleDefaultPage(), std::optional<int> id = {}) const;
+    void start(const QStringList &arguments);
+    bool waitForConnection(int timeoutMs = 60000);
+    QTcpSocket *connection() const { return peer; }
+    void send(const QByteArray &bytes);
+    QByteArray bytesFromViewer();
+
+    bool waitForExit(int timeoutMs = 30000);
+    int exitCode() const { return process.exitCode(); }
+    QProcess::ExitStatus exitStatus() const { return process.exitStatus(); }
+    bool isRunning() const { return process.state() != QProcess::NotRunning; }
+    qint64 processId() const { return process.processId(); }
+    void kill();
+    // Asks the viewer's top-level window to close, as a window manager's close button does.
+    bool requestClose();
+
+    QString logFilePath() const;
+    QStringList logLines() const;
+    bool waitForLogLine(const QString &fragment, int timeoutMs = 60000) const;
+    QString settingsFilePath() const;
+
+private:
+    TestEnvironment env;
+    QTcpServer server;
+    QPointer<QTcpSocket> peer;
+    QByteArray received;
+    QProcess process;
+};
