@@ -278,9 +278,10 @@ void HostSession::finishQuitIfDone()
 void HostSession::handleViewerFinished(int exitCode, QProcess::ExitStatus status)
 {
     killTimer.stop();
-    printLine(stdout,
-              status == QProcess::NormalExit
-                  ? QByteArrayLiteral("viewer exited with code ") + QByteArray::number(exitCode)
-                  : QByteArrayLiteral("viewer ended abnormally (crash or signal)"));
+    if (status == QProcess::NormalExit)
+        printLine(stdout, QByteArrayLiteral("viewer exited with code ") + QByteArray::number(exitCode));
+    else
+        printLine(stdout,
+                  quitting ? QByteArrayLiteral("viewer terminated") : QByteArrayLiteral("viewer crashed"));
     QCoreApplication::exit(0);
 }

@@ -8,8 +8,8 @@
 #include <QUrl>
 #include <cstdio>
 
-#ifndef HELPVIEWER_SAMPLE_HELP_DIR
-#error "HELPVIEWER_SAMPLE_HELP_DIR must name the sample help folder"
+#if !defined(HELPVIEWER_SAMPLE_HELP_DIR) || !defined(HELPVIEWER_EXECUTABLE_NAME)
+#error "The build must name the sample help folder and the viewer executable"
 #endif
 
 namespace {
@@ -17,7 +17,6 @@ namespace {
 constexpr quint16 kDefaultPort = 65530;
 constexpr int kUsageExitCode = 1;
 
-const char kViewerExecutableName[] = "Veltrane 2024 Help";
 const char kDefaultPageName[] = "Default.htm";
 
 const char kDescription[] = R"(Demo host for the help viewer. Listens on 127.0.0.1, starts the viewer and
@@ -55,7 +54,7 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QString::fromUtf8(kDescription));
     parser.addHelpOption();
     const QString defaultViewer
-        = QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromUtf8(kViewerExecutableName));
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(HELPVIEWER_EXECUTABLE_NAME));
     const QString defaultHelpDir = QStringLiteral(HELPVIEWER_SAMPLE_HELP_DIR);
     const QCommandLineOption portOption(
         QStringLiteral("port"),

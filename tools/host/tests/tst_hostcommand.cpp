@@ -1,4 +1,5 @@
 #include "HostCommand.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -103,5 +104,5 @@ void TestHostCommand::translatesLine()
         QCOMPARE(command.error, QString());
 }
 
-QTEST_GUILESS_MAIN(TestHostCommand)
+HELPVIEWER_TEST_GUILESS_MAIN(TestHostCommand)
 #include "tst_hostcommand.moc"

@@ -1,10 +1,11 @@
 // Runs the real help-host binary; a QTcpSocket in the test plays the viewer.
+#include "HostProcess.h"
+#include "TestMain.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,83 +15,17 @@
 
 namespace {
 
-constexpr int kTimeoutMs = 10000;
+constexpr int kTimeoutMs = HostProcess::defaultTimeoutMs;
 
-const QByteArray kShowId7 = R"({"command":{"showId":{"id":7,"force":false}}})"
-                            "\n";
-const QByteArray kShow = R"({"command":{"showWindow":true}})"
-                         "\n";
-const QByteArray kHide = R"({"command":{"showWindow":false}})"
-                         "\n";
-
-QString sandboxVariable()
+// A command line as it goes over the wire.
+QByteArray wire(const char *json)
 {
-    return QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX");
+    return QByteArray(json) + '\n';
 }
 
-class Host final
-{
-public:
-    explicit Host(const QStringList &arguments)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(sandboxVariable());
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(HELP_HOST_EXECUTABLE), arguments);
-    }
-    ~Host()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(kTimeoutMs);
-        }
-    }
-
-    // The next line the host wrote on stdout, without its line feed; empty on time-out.
-    QByteArray nextLine()
-    {
-        const bool complete = QTest::qWaitFor(
-            [this] {
-                out += process.readAllStandardOutput();
-                return out.contains('\n');
-            },
-            kTimeoutMs);
-        if (!complete)
-            return {};
-        const qsizetype end = out.indexOf('\n');
-        const QByteArray line = out.left(end);
-        out.remove(0, end + 1);
-        return line;
-    }
-
-    bool waitForStderr(const QByteArray &part)
-    {
-        return QTest::qWaitFor(
-            [this, &part] {
-                err += process.readAllStandardError();
-                return err.contains(part);
-            },
-            kTimeoutMs);
-    }
-
-    // Reads the first stdout line, which names the port the host listens on.
-    quint16 listeningPort()
-    {
-        const QByteArray line = nextLine();
-        const QRegularExpression pattern(QStringLiteral("^listening on 127\\.0\\.0\\.1:(\\d+)$"));
-        const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(line));
-        return match.hasMatch() ? match.captured(1).toUShort() : 0;
-    }
-
-    bool waitForExit()
-    {
-        return QTest::qWaitFor([this] { return process.state() == QProcess::NotRunning; }, kTimeoutMs);
-    }
-
-    QProcess process;
-    QByteArray out;
-    QByteArray err;
-};
+const QByteArray kShowId7 = wire(R"({"command":{"showId":{"id":7,"force":false}}})");
+const QByteArray kShow = wire(R"({"command":{"showWindow":true}})");
+const QByteArray kHide = wire(R"({"command":{"showWindow":false}})");
 
 class Viewer final
 {
@@ -156,7 +91,7 @@ private slots:
 
 void TestHostSession::queuedCommandsGoOutOnConnect_badOnesAreSkipped()
 {
-    Host host(noViewer());
+    HostProcess host(noViewer());
     const quint16 port = host.listeningPort();
     QVERIFY(port != 0);
 
@@ -172,8 +107,7 @@ void TestHostSession::queuedCommandsGoOutOnConnect_badOnesAreSkipped()
                        "url file:///a b\"c\\\n"
                        "hide\n");
     QVERIFY(host.waitForStderr("error: id: \"99999999999\" is not a 32-bit integer"));
-    const QByteArray url = R"({"command":{"showUrl":"file:///a b\"c\\"}})"
-                           "\n";
+    const QByteArray url = wire(R"({"command":{"showUrl":"file:///a b\"c\\"}})");
     QCOMPARE(viewer.receive(url.size() + kHide.size()), url + kHide);
 
     host.process.write("quit\n");
@@ -186,7 +120,7 @@ void TestHostSession::queuedCommandsGoOutOnConnect_badOnesAreSkipped()
 
 void TestHostSession::laterConnectionReplacesEarlierOne()
 {
-    Host host(noViewer());
+    HostProcess host(noViewer());
     const quint16 port = host.listeningPort();
     QVERIFY(port != 0);
 
@@ -203,7 +137,7 @@ void TestHostSession::laterConnectionReplacesEarlierOne()
 
 void TestHostSession::endOfInput_sendsLastLineAndKeepsRunning()
 {
-    Host host(noViewer());
+    HostProcess host(noViewer());
     const quint16 port = host.listeningPort();
     QVERIFY(port != 0);
 
@@ -211,8 +145,7 @@ void TestHostSession::endOfInput_sendsLastLineAndKeepsRunning()
     host.process.closeWriteChannel();
 
     Viewer viewer(port);
-    const QByteArray forced = R"({"command":{"showId":{"id":5,"force":true}}})"
-                              "\n";
+    const QByteArray forced = wire(R"({"command":{"showId":{"id":5,"force":true}}})");
     QCOMPARE(viewer.receive(forced.size()), forced);
 
     // Still serving after its input ended: it takes a new viewer.
@@ -228,7 +161,7 @@ void TestHostSession::script_reportsLineOfErrorAndKeepsRunning()
     const QString script = dir.filePath(QStringLiteral("commands.txt"));
     QVERIFY(writeFile(script, "# try it\r\nshow\r\nnonsense\r\nwait 10\r\nid 7\r\n"));
 
-    Host host(noViewer() << QStringLiteral("--script") << script);
+    HostProcess host(noViewer() << QStringLiteral("--script") << script);
     const quint16 port = host.listeningPort();
     QVERIFY(port != 0);
     QVERIFY(host.waitForStderr("error: " + script.toUtf8() + ":3: unknown command \"nonsense\""));
@@ -270,9 +203,9 @@ void TestHostSession::startsViewer_withArgumentsAndExitsWithIt()
                             "exit 3\n",
                       QFileDevice::ExeOwner));
 
-    Host host({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--viewer"), viewerPath,
-               QStringLiteral("--help-dir"), helpDir, QStringLiteral("--id"), QStringLiteral("42"),
-               QStringLiteral("--script"), script});
+    HostProcess host({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--viewer"), viewerPath,
+                      QStringLiteral("--help-dir"), helpDir, QStringLiteral("--id"), QStringLiteral("42"),
+                      QStringLiteral("--script"), script});
     const quint16 port = host.listeningPort();
     QVERIFY(port != 0);
     QCOMPARE(host.nextLine(), R"(sent: {"command":{"showId":{"id":9,"force":true}}})");
@@ -284,8 +217,7 @@ void TestHostSession::startsViewer_withArgumentsAndExitsWithIt()
     QCOMPARE(readFile(dir.filePath(QStringLiteral("args"))),
              "127.0.0.1\n" + QByteArray::number(port) + '\n' + page.toUtf8() + "\n-id\n42\n");
     QCOMPARE(readFile(dir.filePath(QStringLiteral("received"))),
-             R"({"command":{"showId":{"id":9,"force":true}}})"
-             "\n");
+             wire(R"({"command":{"showId":{"id":9,"force":true}}})"));
     // Only a root host switches the sandbox off, and only for the viewer.
     QCOMPARE(readFile(dir.filePath(QStringLiteral("sandbox"))), ::geteuid() == 0 ? "1\n" : "unset\n");
 }
@@ -304,12 +236,12 @@ void TestHostSession::quit_terminatesStartedViewer()
                       "exec sleep 600\n",
                       QFileDevice::ExeOwner));
 
-    Host host({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--viewer"), viewerPath,
-               QStringLiteral("--page"), QStringLiteral("file:///nowhere/Default.htm"),
-               QStringLiteral("--script"), script});
+    HostProcess host({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--viewer"), viewerPath,
+                      QStringLiteral("--page"), QStringLiteral("file:///nowhere/Default.htm"),
+                      QStringLiteral("--script"), script});
     QVERIFY(host.listeningPort() != 0);
     QCOMPARE(host.nextLine(), "sent: " + kShow.chopped(1));
-    QCOMPARE(host.nextLine(), "viewer ended abnormally (crash or signal)");
+    QCOMPARE(host.nextLine(), "viewer terminated");
     QVERIFY(host.waitForExit());
     QCOMPARE(host.process.exitCode(), 0);
 }
@@ -345,11 +277,11 @@ void TestHostSession::badCommandLine_exitsWithError()
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, errorPart);
 
-    Host host(arguments);
+    HostProcess host(arguments);
     QVERIFY(host.waitForExit());
     QCOMPARE(host.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(host.process.exitCode(), 1);
-    const QByteArray diagnostics = host.err + host.process.readAllStandardError();
+    const QByteArray diagnostics = host.stderrText();
     const QList<QByteArray> lines = diagnostics.split('\n');
     QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
                          [&](const QByteArray &line) {
@@ -358,5 +290,5 @@ void TestHostSession::badCommandLine_exitsWithError()
              diagnostics.constData());
 }
 
-QTEST_GUILESS_MAIN(TestHostSession)
+HELPVIEWER_TEST_GUILESS_MAIN(TestHostSession)
 #include "tst_hostsession.moc"

@@ -1,0 +1,74 @@
+// The real host driving the real viewer, as an integrator runs them.
+#include "AppInfo.h"
+#include "HostProcess.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+#include <algorithm>
+
+namespace {
+
+// The viewer starts Qt WebEngine on a virtual X server; give it time.
+constexpr int kViewerTimeoutMs = 60000;
+
+// The test's HOME is inherited by the host and from it by the viewer, so the viewer logs there.
+QString viewerLogPath()
+{
+    return QDir(qEnvironmentVariable("XDG_DATA_HOME"))
+        .filePath(AppInfo::applicationName() + QLatin1Char('/') + AppInfo::applicationName()
+                  + QStringLiteral(" Log.txt"));
+}
+
+bool waitForLogLine(const QString &part1, const QString &part2)
+{
+    return QTest::qWaitFor(
+        [&] {
+            QFile log(viewerLogPath());
+            if (!log.open(QIODevice::ReadOnly))
+                return false;
+            const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'));
+            return std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) {
+                return line.contains(part1) && line.contains(part2);
+            });
+        },
+        kViewerTimeoutMs);
+}
+
+} // namespace
+
+class TestHostViewer final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startsViewerNextToIt_quitEndsIt();
+};
+
+void TestHostViewer::startsViewerNextToIt_quitEndsIt()
+{
+    // Default viewer (next to the host) and default help folder.
+    HostProcess host(
+        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--id"), QStringLiteral("1001")});
+    const quint16 port = host.listeningPort();
+    QVERIFY(port != 0);
+    QVERIFY2(host.waitForStderr("viewer connected", kViewerTimeoutMs), host.stderrText().constData());
+
+    const QString page
+        = QUrl::fromLocalFile(QStringLiteral(HELPVIEWER_SAMPLE_HELP_DIR "/Default.htm")).toString();
+    QVERIFY(waitForLogLine(
+        QStringLiteral("Application args:"),
+        QStringLiteral("\"127.0.0.1\", \"%1\", \"%2\", \"-id\", \"1001\")").arg(port).arg(page)));
+    // The viewer logs its loads with the debug stream's spacing.
+    QVERIFY(waitForLogLine(page + QStringLiteral("#cshid=1001"), QStringLiteral("finished  successfully.")));
+
+    host.process.write("show\nquit\n");
+    QCOMPARE(host.nextLine(), R"(sent: {"command":{"showWindow":true}})");
+    QCOMPARE(host.nextLine(kViewerTimeoutMs), "viewer terminated");
+    QVERIFY(host.waitForExit());
+    QCOMPARE(host.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(host.process.exitCode(), 0);
+}
+
+HELPVIEWER_TEST_GUILESS_MAIN(TestHostViewer)
+#include "tst_hostviewer.moc"
