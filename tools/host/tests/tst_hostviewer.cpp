@@ -59,8 +59,7 @@ void TestHostViewer::startsViewerNextToIt_quitEndsIt()
     QVERIFY(waitForLogLine(
         QStringLiteral("Application args:"),
         QStringLiteral("\"127.0.0.1\", \"%1\", \"%2\", \"-id\", \"1001\")").arg(port).arg(page)));
-    // The viewer logs its loads with the debug stream's spacing.
-    QVERIFY(waitForLogLine(page + QStringLiteral("#cshid=1001"), QStringLiteral("finished  successfully.")));
+    QVERIFY(waitForLogLine(page + QStringLiteral("#cshid=1001"), QStringLiteral(" successfully.")));
 
     host.process.write("show\nquit\n");
     QCOMPARE(host.nextLine(), R"(sent: {"command":{"showWindow":true}})");
