@@ -419,10 +419,14 @@ void HelpViewerPanel::print()
     printer->setFullPage(true);
     printer->setPageLayout(outputPageLayout());
 
-    QPrintDialog dialog(printer.get());
-    outputDialogOpen = true;
-    const int result = dialog.exec();
-    outputDialogOpen = false;
+    int result = QDialog::Rejected;
+    {
+        // The dialog refers to the printer until it is destroyed, so it goes before the printer may.
+        QPrintDialog dialog(printer.get());
+        outputDialogOpen = true;
+        result = dialog.exec();
+        outputDialogOpen = false;
+    }
     if (result == QDialog::Accepted)
         loadTopicForOutput(false);
     else
@@ -436,17 +440,27 @@ void HelpViewerPanel::loadTopicForOutput(bool forPdf)
     outputView = std::make_unique<QWebEngineView>(this);
     outputView->hide();
     QWebEngineView *view = outputView.get();
+    // Only the first finished load counts: a page that navigates again while it is being printed must not end
+    // the job under the printer's feet or start a second one.
     if (forPdf) {
         connect(view, &QWebEngineView::pdfPrintingFinished, this, &HelpViewerPanel::onPdfExportFinished);
-        connect(view, &QWebEngineView::loadFinished, this, &HelpViewerPanel::onLoadPageForPdfExportFinished);
+        connect(view, &QWebEngineView::loadFinished, this, &HelpViewerPanel::onLoadPageForPdfExportFinished,
+                Qt::SingleShotConnection);
     } else {
         connect(view, &QWebEngineView::printFinished, this, &HelpViewerPanel::onPrintingFinished);
-        connect(view, &QWebEngineView::loadFinished, this, &HelpViewerPanel::onLoadPageForPrintingFinished);
+        connect(view, &QWebEngineView::loadFinished, this, &HelpViewerPanel::onLoadPageForPrintingFinished,
+                Qt::SingleShotConnection);
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     if (topicUrl.isEmpty()) {
-        // An empty URL would never report a finished load; fail the operation instead of staying busy.
-        QTimer::singleShot(0, view, [view] { emit view->loadFinished(false); });
+        // An empty URL loads a blank page successfully, which would print or export nothing the user asked for:
+        // fail the load instead, later, as a real load would.
+        QTimer::singleShot(0, view, [this, forPdf] {
+            if (forPdf)
+                onLoadPageForPdfExportFinished(false);
+            else
+                onLoadPageForPrintingFinished(false);
+        });
         return;
     }
     view->load(topicUrl);
@@ -489,8 +503,10 @@ void HelpViewerPanel::onPrintingFinished(bool success)
 void HelpViewerPanel::finishOutput()
 {
     setOutputActionsEnabled(true);
-    QGuiApplication::restoreOverrideCursor();
     if (outputView) {
+        // The wait cursor is set exactly while the hidden view exists; restoring it otherwise would pop a cursor
+        // that someone else set.
+        QGuiApplication::restoreOverrideCursor();
         // Called from the hidden view's own signals: it must outlive their delivery and hear nothing more.
         QWebEngineView *view = outputView.release();
         disconnect(view, nullptr, this, nullptr);

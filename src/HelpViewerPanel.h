@@ -13,7 +13,9 @@
 class AddressWidget;
 class HelpViewerWidget;
 class QAction;
+class QMenu;
 class QPrinter;
+class QToolBar;
 class QWebEngineView;
 class SearchWidget;
 
@@ -58,7 +60,7 @@ private slots:
     void onPrintingFinished(bool success);
 
 private:
-    void createActions(class QToolBar *toolBar, class QMenu *actionMenu, QMenu *helpMenu);
+    void createActions(QToolBar *toolBar, QMenu *actionMenu, QMenu *helpMenu);
     void showOutputBusyMessage();
     void setOutputActionsEnabled(bool enabled);
     void loadTopicForOutput(bool forPdf);

@@ -1,0 +1,253 @@
+#pragma once
+
+#include "HelpViewerPanel.h"
+#include "HelpViewerWidget.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QWebEnginePage>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+// Helpers shared by the panel's print, export and action tests.
+namespace PanelTestTools {
+
+constexpr int loadTimeout = 30000;
+constexpr int outputTimeout = 60000;
+
+// A main window with the panel as its central widget, as the viewer builds it.
+class PanelWindow final
+{
+public:
+    explicit PanelWindow(const QUrl &defaultPage)
+        : panel(new HelpViewerPanel(&window, defaultPage))
+        , loads(std::make_unique<QSignalSpy>(panel->topicView(), &QWebEngineView::loadFinished))
+    {
+        window.setCentralWidget(panel);
+        window.resize(1000, 700);
+    }
+
+    // Shows the window and waits until it is active and the default page has loaded.
+    bool showAndLoad()
+    {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window) && QTest::qWaitFor([this] { return !loads->isEmpty(); }, loadTimeout);
+    }
+
+    QWebEnginePage *page() const { return panel->topicView() ? panel->topicView()->page() : nullptr; }
+
+    // Shows a URL the way the host does and waits until the page reports it (a new fragment loads nothing).
+    bool show(const QUrl &url)
+    {
+        panel->showUrl(url);
+        return QTest::qWaitFor([this, url] { return page() && page()->url() == url; }, loadTimeout);
+    }
+
+    QToolBar *toolBar() const { return panel->findChild<QToolBar *>(); }
+
+    QAction *toolBarAction(const QString &text) const
+    {
+        const QList<QAction *> actions = toolBar()->actions();
+        for (QAction *action : actions) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    }
+
+    QAction *printAction() const { return toolBarAction(QStringLiteral("&Print")); }
+    QAction *exportAction() const { return toolBarAction(QStringLiteral("&Export PDF")); }
+    bool outputActionsEnabled() const { return printAction()->isEnabled() && exportAction()->isEnabled(); }
+    bool outputActionsDisabled() const { return !printAction()->isEnabled() && !exportAction()->isEnabled(); }
+
+    // Idle as the user sees it: nothing running, both actions usable, the normal cursor.
+    bool isIdle() const
+    {
+        return !panel->isOutputRunning() && outputActionsEnabled() && !QGuiApplication::overrideCursor();
+    }
+
+    // Busy as the user sees it: both actions disabled and the wait cursor.
+    bool isBusy() const
+    {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        return panel->isOutputRunning() && outputActionsDisabled() && cursor && cursor->shape() == Qt::WaitCursor;
+    }
+
+    QMainWindow window;
+    HelpViewerPanel *panel;
+    std::unique_ptr<QSignalSpy> loads;
+};
+
+// Modal dialogs run nested event loops under the call that opened them, so a test cannot wait for one and then
+// act on it. The driver answers them from inside their loop, one step after another.
+class ModalDriver final
+{
+public:
+    // A step gets the active modal widget and returns true once it has dealt with it, false for "not mine yet".
+    using Step = std::function<bool(QWidget *modal)>;
+
+    ModalDriver()
+    {
+        timer.setInterval(pollInterval);
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] { poll(); });
+        timer.start();
+        sinceProgress.start();
+    }
+
+    ModalDriver &then(Step step)
+    {
+        steps.push_back(std::move(step));
+        return *this;
+    }
+
+    bool finished() const { return steps.empty(); }
+    // Modal widgets that no step expected, and steps that waited in vain; each was closed.
+    QStringList problems;
+
+    static QString describe(QWidget *modal)
+    {
+        return QString::fromLatin1(modal->metaObject()->className()) + QStringLiteral(" \"")
+               + modal->windowTitle() + QLatin1Char('"');
+    }
+
+private:
+    static constexpr int pollInterval = 20;
+    static constexpr int stepTimeout = 30000;
+
+    static void close(QWidget *modal)
+    {
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (steps.empty()) {
+            problems << describe(modal) + QStringLiteral(" appeared unexpectedly");
+            close(modal);
+            return;
+        }
+        if (steps.front()(modal)) {
+            steps.pop_front();
+            sinceProgress.restart();
+        } else if (sinceProgress.elapsed() > stepTimeout) {
+            problems << QStringLiteral("gave up waiting over ") + describe(modal);
+            steps.clear();
+            close(modal);
+        }
+    }
+
+    QTimer timer;
+    QElapsedTimer sinceProgress;
+    std::deque<Step> steps;
+};
+
+// A step that takes the next message box, records "title|text" and closes it with its Ok button.
+inline ModalDriver::Step closeMessageBox(QStringList *seen)
+{
+    return [seen](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box)
+            return false;
+        *seen << box->windowTitle() + QLatin1Char('|') + box->text();
+        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+            ok->click();
+        else
+            box->reject();
+        return true;
+    };
+}
+
+// Clicks the button of the dialog's button box that has the given role, as the user would.
+inline bool clickButton(QDialog *dialog, QDialogButtonBox::ButtonRole role)
+{
+    const QList<QDialogButtonBox *> boxes = dialog->findChildren<QDialogButtonBox *>();
+    for (QDialogButtonBox *box : boxes) {
+        const QList<QAbstractButton *> buttons = box->buttons();
+        for (QAbstractButton *button : buttons) {
+            if (box->buttonRole(button) == role && button->isVisible() && button->isEnabled()) {
+                button->click();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+inline QString runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(outputTimeout) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// What pdfinfo reports as "Page size", e.g. "595.28 x 841.89 pts (A4)"; empty when the file is no PDF.
+inline QString pdfPageSize(const QString &path)
+{
+    const QStringList lines = runTool(QStringLiteral("pdfinfo"), {path}).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("Page size:")))
+            return line.mid(int(qstrlen("Page size:"))).trimmed();
+    }
+    return QString();
+}
+
+// A4 portrait as pdfinfo tells it, "595.28 x 841.89 pts (A4)" give or take the rounding of the writer.
+inline bool isA4(const QString &pageSize)
+{
+    constexpr double a4Width = 595.28;
+    constexpr double a4Height = 841.89;
+    constexpr double tolerance = 1.0;
+    const QStringList parts = pageSize.split(QLatin1Char(' '));
+    return parts.size() == 5 && qAbs(parts.at(0).toDouble() - a4Width) < tolerance && parts.at(1) == QLatin1String("x")
+           && qAbs(parts.at(2).toDouble() - a4Height) < tolerance && parts.at(4) == QLatin1String("(A4)");
+}
+
+// The PDF's text with all white space folded to single spaces.
+inline QString pdfText(const QString &path)
+{
+    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
+                                                  QStringLiteral("-")})
+        .simplified();
+}
+
+// The first page rendered at the given resolution.
+inline QImage pdfFirstPage(const QString &path, int dpi)
+{
+    const QString prefix = path + QStringLiteral(".page");
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                                         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                         QStringLiteral("-png"), QStringLiteral("-singlefile"), path, prefix});
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+inline bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+} // namespace PanelTestTools

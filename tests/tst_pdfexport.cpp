@@ -1,0 +1,341 @@
+#include "PanelTestTools.h"
+#include "SettingsKeys.h"
+#include "TestMain.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace PanelTestTools;
+
+namespace {
+
+const QString failureBox = QStringLiteral("Export to PDF Failed|Could not export the current page.");
+const QString busyBox = QStringLiteral("Wait For Print or Export To Finish|Another print or export operation is "
+                                       "already active. Please wait until that operation completes before "
+                                       "starting another.");
+
+// Stands in for the desktop's PDF viewer and notes how the viewer looked when it handed the file over.
+class DesktopRecorder final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DesktopRecorder(const PanelWindow *window)
+        : window(window)
+    {
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+    }
+    ~DesktopRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    QList<QUrl> openedUrls;
+    bool idleWhenOpened = false;
+
+public slots:
+    void openUrl(const QUrl &url)
+    {
+        openedUrls << url;
+        idleWhenOpened = window->isIdle();
+    }
+
+private:
+    const PanelWindow *window;
+};
+
+struct SaveDialogSeen
+{
+    QString caption;
+    QString suggested;
+    QStringList filters;
+};
+
+// Notes what the save dialog offers, then types the answer into its file name field and saves, or cancels
+// when the answer is empty.
+ModalDriver::Step answerSaveDialog(SaveDialogSeen *seen, const QString &answer)
+{
+    return [seen, answer](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog)
+            return false;
+        seen->caption = dialog->windowTitle();
+        seen->suggested = dialog->selectedFiles().value(0);
+        seen->filters = dialog->nameFilters();
+        bool answered = false;
+        if (answer.isEmpty()) {
+            answered = clickButton(dialog, QDialogButtonBox::RejectRole);
+        } else if (auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+            fileName->setText(answer);
+            answered = clickButton(dialog, QDialogButtonBox::AcceptRole);
+        }
+        if (!answered)
+            dialog->reject();
+        return true;
+    };
+}
+
+QString storedExportFolder()
+{
+    return QSettings().value(SettingsKeys::exportPdfDirectory()).toString();
+}
+
+QUrl sampleDefaultPage()
+{
+    return QUrl::fromLocalFile(QStringLiteral(HELPVIEWER_SAMPLE_HELP_DIR "/Default.htm"));
+}
+
+} // namespace
+
+class PdfExportTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void suggestedFile_cancelReturnsSilentlyToIdle_data();
+    void suggestedFile_cancelReturnsSilentlyToIdle();
+    void export_writesBareTopicOnA4AndOpensIt_data();
+    void export_writesBareTopicOnA4AndOpensIt();
+    void missingTopicFile_showsFailureBoxAndKeepsFolder();
+    void noTopicPage_suggestsExportedHelpAndFails();
+    void pagePrintRequestWhileExporting_showsBusyBoxAndExportGoesOn();
+
+private:
+    QUrl helpPage(const QString &relativePath) const { return QUrl::fromLocalFile(help.filePath(relativePath)); }
+    // A fresh folder for the files of one test case.
+    QString outputFolder(const QString &name) const;
+
+    QTemporaryDir help;
+    QTemporaryDir output;
+};
+
+void PdfExportTest::initTestCase()
+{
+    // The widget dialog is the same everywhere, and one a test can fill in.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QVERIFY(help.isValid() && output.isValid());
+    QVERIFY(QDir(help.path()).mkpath(QStringLiteral("Content")));
+    const auto page = [](const QByteArray &title, const QByteArray &body) -> QByteArray {
+        return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body>" + body
+               + "</body></html>";
+    };
+    QVERIFY(writeFile(help.filePath(QStringLiteral("Default.htm")), page("Test Help", "<h1>Test Help</h1>")));
+    QVERIFY(writeFile(help.filePath(QStringLiteral("Content/_TitlePage.htm")), page("Test Help", "<h1>Welcome</h1>")));
+    QVERIFY(writeFile(help.filePath(QStringLiteral("Content/Plain.htm")), page("Wall Tools", "<h1>Wall Tools</h1>")));
+    QVERIFY(writeFile(help.filePath(QStringLiteral("Content/Versioned.htm")),
+                      page("Walls/Wall Tools 2.0", "<h1>Wall Tools 2.0</h1>")));
+    QVERIFY(writeFile(help.filePath(QStringLiteral("Content/Dotted.htm")), page(".Net Settings", "<h1>Net</h1>")));
+    QVERIFY(writeFile(help.filePath(QStringLiteral("Content/Untitled.htm")), page("", "<h1>No title</h1>")));
+    // Holds its load for two seconds, so that a request made meanwhile surely meets a running export.
+    QVERIFY(writeFile(help.filePath(QStringLiteral("Content/Slow.htm")),
+                      page("Slow Topic", "<h1>Slow topic</h1><script>const end = Date.now() + 2000;"
+                                         " while (Date.now() < end) {}</script>")));
+}
+
+void PdfExportTest::init()
+{
+    QSettings().clear();
+}
+
+QString PdfExportTest::outputFolder(const QString &name) const
+{
+    const QString folder = output.filePath(name);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void PdfExportTest::suggestedFile_cancelReturnsSilentlyToIdle_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("folderStored");
+    QTest::addColumn<QString>("suggestedName");
+
+    QTest::newRow("plain title") << "Content/Plain.htm" << "Wall Tools" << true << "Wall Tools.pdf";
+    QTest::newRow("title with folder and full stop")
+        << "Content/Versioned.htm" << "Walls/Wall Tools 2.0" << true << "Wall Tools 2.pdf";
+    QTest::newRow("title without base name") << "Content/Dotted.htm" << ".Net Settings" << true << "Exported Help.pdf";
+    // The web engine reports the file name as the title of a page whose title is empty.
+    QTest::newRow("empty title element") << "Content/Untitled.htm" << "Untitled.htm" << true << "Untitled.pdf";
+    QTest::newRow("no folder stored yet") << "Content/Plain.htm" << "Wall Tools" << false << "Wall Tools.pdf";
+}
+
+void PdfExportTest::suggestedFile_cancelReturnsSilentlyToIdle()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, title);
+    QFETCH(bool, folderStored);
+    QFETCH(QString, suggestedName);
+
+    const QString storedFolder = outputFolder(QStringLiteral("stored"));
+    if (folderStored)
+        QSettings().setValue(SettingsKeys::exportPdfDirectory(), storedFolder);
+    const QString folder =
+        folderStored ? storedFolder : QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+
+    PanelWindow window(helpPage(QStringLiteral("Default.htm")));
+    QVERIFY(window.showAndLoad());
+    QVERIFY(window.show(helpPage(page)));
+    // Until the page's own title arrives the web engine shows its file name.
+    QTRY_COMPARE(window.page()->title(), title);
+    DesktopRecorder desktop(&window);
+
+    SaveDialogSeen seen;
+    ModalDriver driver;
+    driver.then(answerSaveDialog(&seen, QString()));
+    window.exportAction()->trigger();
+
+    QVERIFY2(driver.finished(), "no save dialog");
+    QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
+    QCOMPARE(seen.caption, QStringLiteral("Export PDF"));
+    QCOMPARE(seen.filters, QStringList{QStringLiteral("PDF Files (*.pdf)")});
+    QCOMPARE(seen.suggested, QDir(folder).filePath(suggestedName));
+    QVERIFY(window.isIdle());
+    QCOMPARE(storedExportFolder(), folderStored ? storedFolder : QString());
+    QCOMPARE(desktop.openedUrls, QList<QUrl>());
+}
+
+void PdfExportTest::export_writesBareTopicOnA4AndOpensIt_data()
+{
+    QTest::addColumn<QString>("fragment");
+    QTest::addColumn<QString>("topicText");
+
+    QTest::newRow("topic in fragment") << "Walls/Wall_Tools.htm" << "Drawing Walls The wall tool draws straight";
+    QTest::newRow("help id") << "cshid=1006" << "Drawing Walls The wall tool draws straight";
+    QTest::newRow("default page") << QString() << "Veltrane 2024 Help Welcome to the user guide";
+}
+
+void PdfExportTest::export_writesBareTopicOnA4AndOpensIt()
+{
+    QFETCH(QString, fragment);
+    QFETCH(QString, topicText);
+
+    PanelWindow window(sampleDefaultPage());
+    QVERIFY(window.showAndLoad());
+    if (!fragment.isEmpty()) {
+        QUrl shown = sampleDefaultPage();
+        shown.setFragment(fragment);
+        QVERIFY(window.show(shown));
+    }
+    DesktopRecorder desktop(&window);
+    const QString folder = outputFolder(QString::fromLatin1(QTest::currentDataTag()));
+    const QString target = QDir(folder).filePath(QStringLiteral("Topic.pdf"));
+
+    SaveDialogSeen seen;
+    ModalDriver driver;
+    driver.then(answerSaveDialog(&seen, target));
+    window.exportAction()->trigger();
+
+    QVERIFY2(driver.finished(), "no save dialog");
+    QVERIFY(window.isBusy());
+    QCOMPARE(storedExportFolder(), folder);
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.openedUrls.size(), 1, outputTimeout);
+    QCOMPARE(desktop.openedUrls.first(), QUrl::fromLocalFile(target));
+    QVERIFY2(desktop.idleWhenOpened, "the PDF was opened before the cursor and the actions were restored");
+    QVERIFY(window.isIdle());
+    QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
+
+    const QString pageSize = pdfPageSize(target);
+    QVERIFY2(isA4(pageSize), qPrintable(pageSize));
+    const QString text = pdfText(target);
+    QVERIFY2(text.contains(topicText), qPrintable(text));
+    // Words of the contents pane around the topic on screen.
+    QVERIFY2(!text.contains(QLatin1String("Contents")), qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1String("Adding Skylights")), qPrintable(text));
+}
+
+void PdfExportTest::missingTopicFile_showsFailureBoxAndKeepsFolder()
+{
+    PanelWindow window(helpPage(QStringLiteral("Default.htm")));
+    QVERIFY(window.showAndLoad());
+    QUrl shown = helpPage(QStringLiteral("Default.htm"));
+    shown.setFragment(QStringLiteral("Removed/Topic.htm"));
+    QVERIFY(window.show(shown));
+    DesktopRecorder desktop(&window);
+    const QString folder = outputFolder(QStringLiteral("missing"));
+    const QString target = QDir(folder).filePath(QStringLiteral("Topic.pdf"));
+
+    SaveDialogSeen seen;
+    QStringList boxes;
+    bool idleUnderBox = false;
+    ModalDriver driver;
+    driver.then(answerSaveDialog(&seen, target)).then([&](QWidget *modal) {
+        idleUnderBox = window.isIdle();
+        return closeMessageBox(&boxes)(modal);
+    });
+    window.exportAction()->trigger();
+
+    QTRY_VERIFY_WITH_TIMEOUT(driver.finished(), outputTimeout);
+    QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
+    QCOMPARE(boxes, QStringList{failureBox});
+    QVERIFY2(idleUnderBox, "the failure box came before the viewer was idle again");
+    QVERIFY(window.isIdle());
+    QCOMPARE(storedExportFolder(), folder);
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(desktop.openedUrls, QList<QUrl>());
+}
+
+void PdfExportTest::noTopicPage_suggestsExportedHelpAndFails()
+{
+    PanelWindow window(helpPage(QStringLiteral("Default.htm")));
+    QVERIFY(window.showAndLoad());
+    delete window.panel->topicView();
+    QVERIFY(!window.panel->topicView());
+    DesktopRecorder desktop(&window);
+    const QString target = QDir(outputFolder(QStringLiteral("nopage"))).filePath(QStringLiteral("Topic.pdf"));
+
+    SaveDialogSeen seen;
+    QStringList boxes;
+    ModalDriver driver;
+    driver.then(answerSaveDialog(&seen, target)).then(closeMessageBox(&boxes));
+    window.exportAction()->trigger();
+
+    QTRY_VERIFY_WITH_TIMEOUT(driver.finished(), outputTimeout);
+    QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
+    QCOMPARE(seen.suggested, QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))
+                                 .filePath(QStringLiteral("Exported Help.pdf")));
+    QCOMPARE(boxes, QStringList{failureBox});
+    QVERIFY(window.isIdle());
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(desktop.openedUrls, QList<QUrl>());
+}
+
+void PdfExportTest::pagePrintRequestWhileExporting_showsBusyBoxAndExportGoesOn()
+{
+    PanelWindow window(helpPage(QStringLiteral("Default.htm")));
+    QVERIFY(window.showAndLoad());
+    QVERIFY(window.show(helpPage(QStringLiteral("Content/Slow.htm"))));
+    QTRY_COMPARE_WITH_TIMEOUT(window.loads->size(), 2, loadTimeout);
+    DesktopRecorder desktop(&window);
+    const QString target = QDir(outputFolder(QStringLiteral("busy"))).filePath(QStringLiteral("Slow Topic.pdf"));
+
+    SaveDialogSeen seen;
+    ModalDriver driver;
+    driver.then(answerSaveDialog(&seen, target));
+    window.exportAction()->trigger();
+    QVERIFY(driver.finished());
+    QVERIFY(window.isBusy());
+
+    QStringList boxes;
+    bool busyUnderBox = false;
+    driver.then([&](QWidget *modal) {
+        busyUnderBox = window.isBusy();
+        return closeMessageBox(&boxes)(modal);
+    });
+    window.page()->runJavaScript(QStringLiteral("window.print()"));
+    QTRY_VERIFY_WITH_TIMEOUT(driver.finished(), loadTimeout);
+    QCOMPARE(boxes, QStringList{busyBox});
+    QVERIFY2(busyUnderBox, "the print request did not meet the running export");
+
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.openedUrls.size(), 1, outputTimeout);
+    QCOMPARE(desktop.openedUrls.first(), QUrl::fromLocalFile(target));
+    QVERIFY(window.isIdle());
+    QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
+    QVERIFY(pdfText(target).contains(QLatin1String("Slow topic")));
+}
+
+HELPVIEWER_TEST_MAIN(PdfExportTest)
+#include "tst_pdfexport.moc"
