@@ -1,0 +1,204 @@
+#include "PanelTestTools.h"
+#include "TestMain.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QSettings>
+#include <QTemporaryDir>
+
+using namespace PanelTestTools;
+
+namespace {
+
+const QString busyBox = QStringLiteral("Wait For Print or Export To Finish|Another print or export operation is "
+                                       "already active. Please wait until that operation completes before "
+                                       "starting another.");
+
+QUrl sampleDefaultPage()
+{
+    return QUrl::fromLocalFile(QStringLiteral(HELPVIEWER_SAMPLE_HELP_DIR "/Default.htm"));
+}
+
+QPrintDialog *printDialog(QWidget *modal)
+{
+    return qobject_cast<QPrintDialog *>(modal);
+}
+
+// Sends the job to a PDF file, as "Print to File (PDF)" in the dialog does.
+bool choosePdfFile(QPrintDialog *dialog, const QString &path)
+{
+    auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+    auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (!printers || !fileName)
+        return false;
+    const int pdfEntry = printers->findText(QStringLiteral("Print to File (PDF)"));
+    if (pdfEntry < 0)
+        return false;
+    printers->setCurrentIndex(pdfEntry);
+    fileName->setText(path);
+    return true;
+}
+
+// The printed page shows the bare topic when it has text on it but not the dark banner that runs across the
+// top of the default page around it. The printout is an image, so this is read from its pixels.
+struct PrintedPage
+{
+    bool hasContent = false;
+    bool hasBanner = false;
+};
+
+PrintedPage inspectPrintedPage(const QImage &page)
+{
+    constexpr int darkLightness = 110;
+    constexpr double bannerShare = 0.7;
+    constexpr int minimumDarkPixels = 50;
+    PrintedPage result;
+    int darkPixels = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        int darkInRow = 0;
+        for (int x = 0; x < page.width(); ++x) {
+            if (page.pixelColor(x, y).lightness() < darkLightness)
+                ++darkInRow;
+        }
+        darkPixels += darkInRow;
+        if (y < page.height() / 4 && darkInRow > bannerShare * page.width())
+            result.hasBanner = true;
+    }
+    result.hasContent = darkPixels >= minimumDarkPixels;
+    return result;
+}
+
+} // namespace
+
+class PrintTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void acceptedDialog_printsBareTopicAndRefusesPageRequests();
+    void endsSilentlyInIdle_data();
+    void endsSilentlyInIdle();
+
+private:
+    QTemporaryDir output;
+};
+
+void PrintTest::initTestCase()
+{
+    QVERIFY(output.isValid());
+}
+
+void PrintTest::init()
+{
+    QSettings().clear();
+}
+
+void PrintTest::acceptedDialog_printsBareTopicAndRefusesPageRequests()
+{
+    PanelWindow window(sampleDefaultPage());
+    QVERIFY(window.showAndLoad());
+    QUrl shown = sampleDefaultPage();
+    shown.setFragment(QStringLiteral("Walls/Wall_Tools.htm"));
+    QVERIFY(window.show(shown));
+    const QString target = output.filePath(QStringLiteral("printed.pdf"));
+
+    QStringList boxes;
+    bool idleUnderDialogBox = false;
+    bool busyUnderRunningBox = false;
+    ModalDriver driver;
+    driver
+        .then([&](QWidget *modal) {
+            QPrintDialog *dialog = printDialog(modal);
+            if (!dialog)
+                return false;
+            if (!choosePdfFile(dialog, target))
+                dialog->reject();
+            // The page asks to print while this dialog is open.
+            window.page()->runJavaScript(QStringLiteral("window.print()"));
+            return true;
+        })
+        .then([&](QWidget *modal) {
+            idleUnderDialogBox = !window.panel->isOutputRunning() && window.outputActionsEnabled();
+            return closeMessageBox(&boxes)(modal);
+        })
+        .then([&](QWidget *modal) {
+            QPrintDialog *dialog = printDialog(modal);
+            if (!dialog)
+                return false;
+            if (!clickButton(dialog, QDialogButtonBox::AcceptRole))
+                dialog->reject();
+            return true;
+        });
+    window.printAction()->trigger();
+    QVERIFY2(driver.finished(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
+    QCOMPARE(boxes, QStringList{busyBox});
+    QVERIFY2(idleUnderDialogBox, "the refused request changed the state under the open dialog");
+    QVERIFY(window.isBusy());
+
+    // And again while the job runs; printing a page image takes seconds, the request milliseconds.
+    driver.then([&](QWidget *modal) {
+        busyUnderRunningBox = window.isBusy();
+        return closeMessageBox(&boxes)(modal);
+    });
+    window.page()->runJavaScript(QStringLiteral("window.print()"));
+    QTRY_VERIFY_WITH_TIMEOUT(driver.finished(), loadTimeout);
+    QCOMPARE(boxes, (QStringList{busyBox, busyBox}));
+    QVERIFY2(busyUnderRunningBox, "the print request did not meet the running job");
+
+    QTRY_VERIFY_WITH_TIMEOUT(window.isIdle(), outputTimeout);
+    QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
+    const QString pageSize = pdfPageSize(target);
+    QVERIFY2(isA4(pageSize), qPrintable(pageSize));
+    constexpr int inspectionDpi = 18;
+    const PrintedPage printed = inspectPrintedPage(pdfFirstPage(target, inspectionDpi));
+    QVERIFY2(printed.hasContent, "the printed page is blank");
+    QVERIFY2(!printed.hasBanner, "the page around the topic was printed");
+}
+
+void PrintTest::endsSilentlyInIdle_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("withoutTopicPage");
+
+    QTest::newRow("dialog rejected") << false << false;
+    QTest::newRow("no topic page") << true << true;
+}
+
+void PrintTest::endsSilentlyInIdle()
+{
+    QFETCH(bool, accept);
+    QFETCH(bool, withoutTopicPage);
+
+    PanelWindow window(sampleDefaultPage());
+    QVERIFY(window.showAndLoad());
+    if (withoutTopicPage) {
+        delete window.panel->topicView();
+        QVERIFY(!window.panel->topicView());
+    }
+    const QString target = output.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
+
+    ModalDriver driver;
+    driver.then([&](QWidget *modal) {
+        QPrintDialog *dialog = printDialog(modal);
+        if (!dialog)
+            return false;
+        const bool answered = choosePdfFile(dialog, target)
+                              && clickButton(dialog, accept ? QDialogButtonBox::AcceptRole : QDialogButtonBox::RejectRole);
+        if (!answered)
+            dialog->reject();
+        return true;
+    });
+    window.printAction()->trigger();
+
+    QVERIFY(driver.finished());
+    QTRY_VERIFY_WITH_TIMEOUT(window.isIdle(), outputTimeout);
+    QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
+    QVERIFY(!QFileInfo::exists(target));
+}
+
+HELPVIEWER_TEST_MAIN(PrintTest)
+#include "tst_print.moc"
