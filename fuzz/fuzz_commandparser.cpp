@@ -1,0 +1,140 @@
+// Feeds the command parser a byte stream cut into deliveries at points the fuzzer chooses.
+//
+// Input layout (see FuzzInput): choice bytes from the back, payload from the front. Each delivery takes one
+// choice byte c: c & 0x7f payload bytes. The pair 0xff 0xfe takes two more choice bytes, a length l & 0x7f and a
+// repeat count 2^(r & 15), so a small input can still reach the parser's size bound; a pair, because such runs
+// are slow and a single 0xff is one of the fuzzer's favourite mutations.
+//
+// Checks, beyond the sanitizers':
+// - when every line of the stream is a JSON document or blank, cutting the stream changes nothing: the cut
+//   deliveries emit exactly what the whole stream in one delivery emits;
+// - whatever came before, a line break and a command line are carried out.
+
+#include "CommandParser.h"
+#include "FuzzInput.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QStringDecoder>
+#include <QStringList>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The parser drops command lines longer than this; the oracle leaves streams with such lines alone.
+constexpr qsizetype commandLineBound = 1024 * 1024;
+// Keeps one run short; still above the bound, so the dropping path is reached.
+constexpr qsizetype maxStreamBytes = commandLineBound + commandLineBound / 4;
+constexpr uint8_t repeatChoice = 0xff;
+constexpr uint8_t repeatConfirm = 0xfe;
+constexpr int maxRepeatShift = 15;
+
+const QString probeLine = QStringLiteral("\n{\"command\":{\"showWindow\":true}}\n");
+const QString probeEntry = QStringLiteral("showWindow true");
+
+void discardMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+class SignalRecord final : public QObject
+{
+public:
+    explicit SignalRecord(const CommandParser &parser)
+    {
+        connect(&parser, &CommandParser::showUrl, this,
+                [this](const QUrl &url) { entries << QStringLiteral("showUrl ") + url.toString(); });
+        connect(&parser, &CommandParser::showId, this, [this](int id, bool force) {
+            entries << QStringLiteral("showId %1 %2").arg(id).arg(force ? 1 : 0);
+        });
+        connect(&parser, &CommandParser::showWindow, this, [this](bool show) {
+            entries << (show ? QStringLiteral("showWindow true") : QStringLiteral("showWindow false"));
+        });
+    }
+
+    QStringList entries;
+};
+
+bool isBlank(QStringView piece)
+{
+    for (const QChar c : piece) {
+        if (c != u' ' && c != u'\t')
+            return false;
+    }
+    return true;
+}
+
+// True when the framing alone decides the outcome: each piece between line breaks, the last one included, is a
+// JSON document of its own or blank, and none is longer than the bound.
+bool cuttingMustNotMatter(const QString &stream)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= stream.size(); ++i) {
+        if (i < stream.size() && stream[i] != u'\n' && stream[i] != u'\r')
+            continue;
+        const QStringView piece = QStringView(stream).sliced(start, i - start);
+        start = i + 1;
+        if (piece.size() > commandLineBound)
+            return false;
+        if (!isBlank(piece) && QJsonDocument::fromJson(piece.toLocal8Bit()).isNull())
+            return false;
+    }
+    return true;
+}
+
+[[noreturn]] void fail(const char *what, const QStringList &cut, const QStringList &whole)
+{
+    std::fprintf(stderr, "fuzz_commandparser: %s\n  cut:   %s\n  whole: %s\n", what,
+                 qPrintable(cut.join(QStringLiteral(" | "))), qPrintable(whole.join(QStringLiteral(" | "))));
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    qInstallMessageHandler(discardMessage);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
+{
+    FuzzInput input(data, size);
+    // Stateful, as the listener decodes: a character split between reads arrives whole in the later one.
+    QStringDecoder decoder(QStringDecoder::System);
+    QStringList deliveries;
+    qsizetype streamBytes = 0;
+    while (input.remaining() > 0 && streamBytes < maxStreamBytes) {
+        uint8_t choice = input.takeChoice();
+        int repeat = 1;
+        if (choice == repeatChoice && input.takeChoice() == repeatConfirm) {
+            choice = input.takeChoice();
+            repeat = 1 << (input.takeChoice() & maxRepeatShift);
+        }
+        const uint8_t *bytes = nullptr;
+        const std::size_t length = input.takePayload(choice & 0x7f, bytes);
+        const QByteArray chunk = QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(length)).repeated(repeat);
+        streamBytes += chunk.size();
+        deliveries << decoder.decode(chunk);
+    }
+
+    CommandParser cutParser;
+    const SignalRecord cut(cutParser);
+    for (const QString &delivery : deliveries)
+        cutParser.handleInputReceived(delivery);
+
+    const QString stream = deliveries.join(QString());
+    if (cuttingMustNotMatter(stream)) {
+        CommandParser wholeParser;
+        const SignalRecord whole(wholeParser);
+        wholeParser.handleInputReceived(stream);
+        if (cut.entries != whole.entries)
+            fail("cutting the stream changed what was carried out", cut.entries, whole.entries);
+    }
+
+    const QStringList before = cut.entries;
+    cutParser.handleInputReceived(probeLine);
+    if (cut.entries.size() <= before.size() || cut.entries.last() != probeEntry)
+        fail("a command line after a line break was not carried out", cut.entries, before);
+    return 0;
+}
