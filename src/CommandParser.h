@@ -2,7 +2,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringView>
 #include <QUrl>
+
+class QJsonDocument;
 
 // Turns the host's JSON command lines into the viewer's three commands.
 class CommandParser final : public QObject
@@ -19,4 +22,39 @@ signals:
     void showUrl(QUrl url) const;
     void showId(int id, bool force) const;
     void showWindow(bool show) const;
+
+private:
+    // Follows the brackets and strings of a partial line just far enough to tell when its JSON document has
+    // closed, so a growing partial line is parsed once rather than on every delivery.
+    class DocumentScanner final
+    {
+    public:
+        enum class State
+        {
+            BeforeDocument,
+            InDocument,
+            AfterDocument,
+            NoDocument
+        };
+        void feed(QStringView text);
+        State state() const { return current; }
+
+    private:
+        State current = State::BeforeDocument;
+        int depth = 0;
+        bool inString = false;
+        bool escaped = false;
+    };
+
+    void finishLine(QStringView piece);
+    void keepPartialLine(QStringView text);
+    void dropPartialLine();
+    void carryOut(const QJsonDocument &document) const;
+
+    // The text after the last line break, waiting for the rest of its line.
+    QString partialLine;
+    DocumentScanner scanner;
+    // Set when the rest of the current line cannot be a command (too long, or not JSON): it is skipped up to
+    // the next line break.
+    bool skippingToLineBreak = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QObject>
+#include <QStringDecoder>
 #include <QTcpSocket>
 
 // The viewer's end of the host's command channel: reads what the host writes, never writes back.
@@ -20,4 +21,6 @@ signals:
 
 private:
     QTcpSocket socket;
+    // Stateful, so a character whose bytes arrive in two reads is decoded whole.
+    QStringDecoder decoder {QStringDecoder::System};
 };

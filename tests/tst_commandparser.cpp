@@ -1,0 +1,341 @@
+#include "CommandParser.h"
+#include "LogCapture.h"
+#include "TestMain.h"
+
+#include <QObject>
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+constexpr qsizetype commandLineBound = 1024 * 1024;
+constexpr qsizetype megabyteChunk = 64 * 1024;
+
+const QString hideLine = QStringLiteral(R"({"command":{"showWindow":false}})");
+const QString showLine = QStringLiteral(R"({"command":{"showWindow":true}})");
+const QString idLine = QStringLiteral(R"({"command":{"showId":{"id":1234,"force":true}}})");
+
+// Every signal of the parser, as one list in the order they were emitted.
+class SignalRecord final : public QObject
+{
+public:
+    explicit SignalRecord(const CommandParser &parser)
+    {
+        connect(&parser, &CommandParser::showUrl, this, [this](const QUrl &url) {
+            entries << QStringLiteral("showUrl ")
+                    + (url.isValid() ? QString::fromLatin1(url.toEncoded()) : QStringLiteral("<invalid>"));
+        });
+        connect(&parser, &CommandParser::showId, this, [this](int id, bool force) {
+            entries << QStringLiteral("showId %1 %2").arg(id).arg(QLatin1String(force ? "true" : "false"));
+        });
+        connect(&parser, &CommandParser::showWindow, this, [this](bool show) {
+            entries << QStringLiteral("showWindow %1").arg(QLatin1String(show ? "true" : "false"));
+        });
+    }
+
+    QStringList entries;
+};
+
+QString commandLine(const QString &commandObject)
+{
+    return QStringLiteral(R"({"command":)") + commandObject + QLatin1Char('}');
+}
+
+} // namespace
+
+class CommandParserTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void commandLine_emitsItsSignal_data();
+    void commandLine_emitsItsSignal();
+    void deliveries_emitInLineOrder_data();
+    void deliveries_emitInLineOrder();
+    void lineCutAtEveryPosition_carriedOutOnce();
+    void badInput_nextCommandStillWorks_data();
+    void badInput_nextCommandStillWorks();
+    void sizeBound_data();
+    void sizeBound();
+};
+
+// One command line, ended by a line feed: what it means.
+void CommandParserTest::commandLine_emitsItsSignal_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("showUrl, tolerant parse")
+        << commandLine(R"({"showUrl":"file:///C:/ProgramData/Quillmoor Ardent/Help/Default.htm"})")
+        << QStringList {"showUrl file:///C:/ProgramData/Quillmoor%20Ardent/Help/Default.htm"};
+    QTest::newRow("showUrl, invalid URL still emitted")
+        << commandLine(R"({"showUrl":"http://[::1"})") << QStringList {"showUrl <invalid>"};
+    QTest::newRow("showId") << commandLine(R"({"showId":{"id":1234,"force":false}})")
+                            << QStringList {"showId 1234 false"};
+    QTest::newRow("showId forced") << commandLine(R"({"showId":{"force":true,"id":-7}})")
+                                   << QStringList {"showId -7 true"};
+    QTest::newRow("showWindow true") << commandLine(R"({"showWindow":true})")
+                                     << QStringList {"showWindow true"};
+    QTest::newRow("showWindow false")
+        << commandLine(R"({"showWindow":false})") << QStringList {"showWindow false"};
+
+    QTest::newRow("precedence: showUrl first")
+        << commandLine(R"({"showWindow":true,"showId":{"id":1},"showUrl":"file:///a.htm"})")
+        << QStringList {"showUrl file:///a.htm"};
+    QTest::newRow("precedence: showId before showWindow")
+        << commandLine(R"({"showWindow":true,"showId":{"id":1}})") << QStringList {"showId 1 false"};
+    QTest::newRow("showUrl a number counts as absent")
+        << commandLine(R"({"showUrl":5,"showWindow":false})") << QStringList {"showWindow false"};
+    QTest::newRow("showId an array counts as absent")
+        << commandLine(R"({"showId":[1234],"showWindow":true})") << QStringList {"showWindow true"};
+    QTest::newRow("showWindow a string") << commandLine(R"({"showWindow":"true"})") << QStringList();
+    QTest::newRow("showWindow a number") << commandLine(R"({"showWindow":1})") << QStringList();
+    QTest::newRow("showUrl null, showId string, showWindow null")
+        << commandLine(R"({"showUrl":null,"showId":"42","showWindow":null})") << QStringList();
+    QTest::newRow("command keys are case-sensitive")
+        << commandLine(R"({"ShowWindow":true})") << QStringList();
+    QTest::newRow("other keys ignored")
+        << QStringLiteral(R"({"version":2,"command":{"reply":true,"showWindow":true},"x":[]})")
+        << QStringList {"showWindow true"};
+
+    QTest::newRow("id a string") << commandLine(R"({"showId":{"id":"42"}})")
+                                 << QStringList {"showId 0 false"};
+    QTest::newRow("showId empty") << commandLine(R"({"showId":{}})") << QStringList {"showId 0 false"};
+    QTest::newRow("id fractional, force true")
+        << commandLine(R"({"showId":{"id":42.5,"force":true}})") << QStringList {"showId 0 true"};
+    QTest::newRow("id integral double")
+        << commandLine(R"({"showId":{"id":42.0}})") << QStringList {"showId 42 false"};
+    QTest::newRow("id int max") << commandLine(R"({"showId":{"id":2147483647}})")
+                                << QStringList {"showId 2147483647 false"};
+    QTest::newRow("id int min") << commandLine(R"({"showId":{"id":-2147483648}})")
+                                << QStringList {"showId -2147483648 false"};
+    QTest::newRow("id above int range")
+        << commandLine(R"({"showId":{"id":2147483648}})") << QStringList {"showId 0 false"};
+    QTest::newRow("id below int range")
+        << commandLine(R"({"showId":{"id":-2147483649}})") << QStringList {"showId 0 false"};
+    QTest::newRow("id 64-bit max") << commandLine(R"({"showId":{"id":9223372036854775807}})")
+                                   << QStringList {"showId 0 false"};
+    QTest::newRow("id beyond 64 bits") << commandLine(R"({"showId":{"id":123456789012345678901234567890}})")
+                                       << QStringList {"showId 0 false"};
+    QTest::newRow("id 1e10") << commandLine(R"({"showId":{"id":1e10}})") << QStringList {"showId 0 false"};
+    QTest::newRow("id beyond double: not JSON") << commandLine(R"({"showId":{"id":1e400}})") << QStringList();
+    QTest::newRow("id null, force a string")
+        << commandLine(R"({"showId":{"id":null,"force":"true"}})") << QStringList {"showId 0 false"};
+    QTest::newRow("force a number") << commandLine(R"({"showId":{"id":3,"force":1}})")
+                                    << QStringList {"showId 3 false"};
+
+    QTest::newRow("command a string") << QStringLiteral(R"({"command":"showWindow"})") << QStringList();
+    QTest::newRow("command a number") << QStringLiteral(R"({"command":1})") << QStringList();
+    QTest::newRow("command a boolean") << QStringLiteral(R"({"command":true})") << QStringList();
+    QTest::newRow("command null") << QStringLiteral(R"({"command":null})") << QStringList();
+    QTest::newRow("command an array")
+        << QStringLiteral(R"({"command":[{"showWindow":true}]})") << QStringList();
+    QTest::newRow("command absent") << QStringLiteral(R"({"showWindow":true})") << QStringList();
+    QTest::newRow("top-level array") << QStringLiteral(R"([{"command":{"showWindow":true}}])")
+                                     << QStringList();
+    QTest::newRow("top-level scalar") << QStringLiteral("42") << QStringList();
+}
+
+void CommandParserTest::commandLine_emitsItsSignal()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, expected);
+
+    CommandParser parser;
+    SignalRecord record(parser);
+    parser.handleInputReceived(line + QLatin1Char('\n'));
+    QCOMPARE(record.entries, expected);
+
+    // Whatever the line was, the parser is ready for the next one.
+    record.entries.clear();
+    parser.handleInputReceived(hideLine + QLatin1Char('\n'));
+    QCOMPARE(record.entries, QStringList {"showWindow false"});
+}
+
+// How the text of successive reads is cut into command lines.
+void CommandParserTest::deliveries_emitInLineOrder_data()
+{
+    QTest::addColumn<QStringList>("deliveries");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList hideShow {"showWindow false", "showWindow true"};
+    QTest::newRow("two lines, LF") << QStringList {hideLine + "\n" + showLine + "\n"} << hideShow;
+    QTest::newRow("two lines, CRLF") << QStringList {hideLine + "\r\n" + showLine + "\r\n"} << hideShow;
+    QTest::newRow("two lines, CR") << QStringList {hideLine + "\r" + showLine + "\r"} << hideShow;
+    QTest::newRow("blank and empty lines skipped")
+        << QStringList {"\n \t \r\n\n" + hideLine + "\n\n   \n" + showLine + "\n \n"} << hideShow;
+    QTest::newRow("garbage line between two good ones")
+        << QStringList {hideLine + "\nnot json at all {\n" + showLine + "\n"} << hideShow;
+    QTest::newRow("non-command JSON between two good ones")
+        << QStringList {hideLine + "\n[1,2]\n{\"command\":\"x\"}\n{}\n" + showLine + "\n"} << hideShow;
+    QTest::newRow("each line a delivery of its own")
+        << QStringList {hideLine + "\n", showLine + "\n"} << hideShow;
+    QTest::newRow("three signals in line order")
+        << QStringList {showLine + "\n" + idLine + "\n" + hideLine + "\n"}
+        << QStringList {"showWindow true", "showId 1234 true", "showWindow false"};
+
+    QTest::newRow("complete document without line break")
+        << QStringList {hideLine} << QStringList {"showWindow false"};
+    QTest::newRow("complete document with trailing blanks")
+        << QStringList {hideLine + "  \t"} << QStringList {"showWindow false"};
+    QTest::newRow("documents without line breaks, one per delivery")
+        << QStringList {hideLine, showLine, idLine}
+        << QStringList {"showWindow false", "showWindow true", "showId 1234 true"};
+    QTest::newRow("line break after a document carried out at once")
+        << QStringList {hideLine, "\n", "\r\n", showLine + "\n"} << hideShow;
+    QTest::newRow("two documents on one line are no command line")
+        << QStringList {hideLine + showLine, "\n" + hideLine + " " + showLine + "\n"} << QStringList();
+
+    QTest::newRow("line split across two deliveries")
+        << QStringList {hideLine + "\n" + showLine.left(10), showLine.mid(10) + "\n"} << hideShow;
+    QTest::newRow("line split across three deliveries")
+        << QStringList {idLine.left(5), idLine.mid(5, 20), idLine.mid(25) + "\n"}
+        << QStringList {"showId 1234 true"};
+    QTest::newRow("CRLF split between CR and LF")
+        << QStringList {hideLine + "\r", "\n" + showLine + "\r", "\n"} << hideShow;
+    QTest::newRow("split inside a string holding brackets, no line break")
+        << QStringList {R"({"command":{"showUrl":"file:///a}]}\)", R"("}]"}})"}
+        << QStringList {"showUrl file:///a%7D]%7D%22%7D]"};
+    QTest::newRow("tail completed by garbage")
+        << QStringList {hideLine.left(12), "garbage\n" + showLine + "\n"} << QStringList {"showWindow true"};
+    QTest::newRow("tail broken by a line break")
+        << QStringList {hideLine.left(12), "\n" + hideLine.mid(12) + "\n" + showLine + "\n"}
+        << QStringList {"showWindow true"};
+    QTest::newRow("tail that cannot become a document")
+        << QStringList {"{}{", R"("command":{"showWindow":false}})", "\n" + showLine + "\n"}
+        << QStringList {"showWindow true"};
+    QTest::newRow("tail of garbage") << QStringList {"garb", "age\n" + showLine}
+                                     << QStringList {"showWindow true"};
+}
+
+void CommandParserTest::deliveries_emitInLineOrder()
+{
+    QFETCH(QStringList, deliveries);
+    QFETCH(QStringList, expected);
+
+    CommandParser parser;
+    SignalRecord record(parser);
+    for (const QString &delivery : deliveries)
+        parser.handleInputReceived(delivery);
+    QCOMPARE(record.entries, expected);
+}
+
+void CommandParserTest::lineCutAtEveryPosition_carriedOutOnce()
+{
+    const QString text = idLine + QStringLiteral("\r\n") + hideLine + QStringLiteral("\n");
+    for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+        CommandParser parser;
+        SignalRecord record(parser);
+        parser.handleInputReceived(text.left(cut));
+        parser.handleInputReceived(text.mid(cut));
+        QVERIFY2(
+            record.entries == (QStringList {"showId 1234 true", "showWindow false"}),
+            qPrintable(QStringLiteral("cut at %1: ").arg(cut) + record.entries.join(QLatin1String(", "))));
+    }
+}
+
+// Bytes as the listener would hand them on, followed by a good command line.
+void CommandParserTest::badInput_nextCommandStillWorks_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("garbage") << QByteArray("}{][\"\\\":,\n:::\ntrue\n") << QStringList();
+    QByteArray binary(4096, Qt::Uninitialized);
+    QRandomGenerator generator(4);
+    for (char &byte : binary)
+        byte = static_cast<char>(generator.bounded(256));
+    QTest::newRow("binary") << binary << QStringList();
+    QTest::newRow("NUL bytes") << QByteArray(64, '\0') << QStringList();
+    QTest::newRow("NUL after a document")
+        << (hideLine.toUtf8() + QByteArray(1, '\0') + '\n' + QByteArray(1, '\0')) << QStringList();
+    QTest::newRow("NUL inside a command line")
+        << QByteArray("{\"command\":{\"showWindow\"\0:false}}\n", 34) << QStringList();
+    QTest::newRow("invalid UTF-8") << QByteArray("{\"command\":{\"showUrl\":\"\xC3\x28\xFE\"}}\n\xC0\xAF\n")
+                                   << QStringList {"showUrl %EF%BF%BD(%EF%BF%BD"};
+    QByteArray highBytes;
+    for (int byte = 0x80; byte <= 0xFF; ++byte)
+        highBytes.append(static_cast<char>(byte));
+    QTest::newRow("bytes 0x80 to 0xFF") << highBytes << QStringList();
+    QTest::newRow("bytes 0x80 to 0xFF in a URL")
+        << ("{\"command\":{\"showUrl\":\"file:///" + highBytes.left(2) + "\"}}\n")
+        << QStringList {"showUrl file:///%EF%BF%BD%EF%BF%BD"};
+    QTest::newRow("megabytes without a line break") << QByteArray(3 * commandLineBound, 'x') << QStringList();
+    QTest::newRow("megabytes of an open document")
+        << ("{\"a\":\"" + QByteArray(3 * commandLineBound, 'x')) << QStringList();
+    QTest::newRow("arrays nested thousands deep")
+        << (QByteArray(5000, '[') + QByteArray(5000, ']') + '\n') << QStringList();
+    QByteArray deepCommand;
+    for (int i = 0; i < 5000; ++i)
+        deepCommand += "{\"command\":";
+    deepCommand += "{\"showWindow\":false}" + QByteArray(5000, '}');
+    QTest::newRow("commands nested thousands deep, one line") << (deepCommand + '\n') << QStringList();
+    QTest::newRow("commands nested thousands deep, no line break") << deepCommand << QStringList();
+    QTest::newRow("unclosed arrays, no line break") << QByteArray(100000, '[') << QStringList();
+    QTest::newRow("number out of double range") << QByteArray(R"({"command":{"showId":{"id":-1e999}}})"
+                                                              "\n")
+                                                << QStringList();
+}
+
+void CommandParserTest::badInput_nextCommandStillWorks()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+
+    CommandParser parser;
+    SignalRecord record(parser);
+    const LogCapture log;
+    for (qsizetype offset = 0; offset < bytes.size(); offset += megabyteChunk)
+        parser.handleInputReceived(QString::fromLocal8Bit(bytes.mid(offset, megabyteChunk)));
+    QCOMPARE(record.entries, expected);
+
+    record.entries.clear();
+    parser.handleInputReceived(QStringLiteral("\n") + showLine + QStringLiteral("\n") + hideLine);
+    QCOMPARE(record.entries, (QStringList {"showWindow true", "showWindow false"}));
+}
+
+void CommandParserTest::sizeBound_data()
+{
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<qsizetype>("chunk");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("carriedOut");
+
+    const QString lineFeed = QStringLiteral("\n");
+    QTest::newRow("at the bound, one delivery")
+        << commandLineBound << commandLineBound * 2 << lineFeed << true;
+    QTest::newRow("at the bound, many deliveries") << commandLineBound << megabyteChunk << lineFeed << true;
+    QTest::newRow("at the bound, no line break") << commandLineBound << megabyteChunk << QString() << true;
+    QTest::newRow("over the bound, one delivery")
+        << commandLineBound + 1 << commandLineBound * 2 << lineFeed << false;
+    QTest::newRow("over the bound, many deliveries")
+        << commandLineBound + 1 << megabyteChunk << lineFeed << false;
+    QTest::newRow("over the bound, no line break")
+        << commandLineBound + 1 << megabyteChunk << QString() << false;
+}
+
+void CommandParserTest::sizeBound()
+{
+    QFETCH(qsizetype, length);
+    QFETCH(qsizetype, chunk);
+    QFETCH(QString, end);
+    QFETCH(bool, carriedOut);
+
+    // Blanks first, so the document is still open when the bound is reached.
+    const QString text = QString(length - hideLine.size(), QLatin1Char(' ')) + hideLine + end;
+    CommandParser parser;
+    SignalRecord record(parser);
+    LogCapture log;
+    for (qsizetype offset = 0; offset < text.size(); offset += chunk)
+        parser.handleInputReceived(text.mid(offset, chunk));
+    QCOMPARE(record.entries, carriedOut ? QStringList {"showWindow false"} : QStringList());
+    QCOMPARE(log.lines(),
+             carriedOut ? QStringList()
+                        : QStringList {"Debug: Dropped a command line longer than 1048576 characters."});
+
+    record.entries.clear();
+    parser.handleInputReceived(QStringLiteral("\n") + showLine + QStringLiteral("\n"));
+    QCOMPARE(record.entries, QStringList {"showWindow true"});
+}
+
+HELPVIEWER_TEST_GUILESS_MAIN(CommandParserTest)
+#include "tst_commandparser.moc"

@@ -1,0 +1,204 @@
+#include "InputListener.h"
+#include "LogCapture.h"
+#include "TestMain.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+constexpr int connectTimeoutMs = 10000;
+// How long a listener that wrongly reconnected would have had to show it.
+constexpr int reconnectWindowMs = 500;
+
+// The host's end of the channel: a real server on loopback and the viewer's connection to it.
+class Host final
+{
+public:
+    Host() { server.listen(QHostAddress::LocalHost, 0); }
+
+    quint16 port() const { return server.serverPort(); }
+
+    // Starts a listener and waits until the server has accepted it.
+    bool connectListener()
+    {
+        QSignalSpy accepted(&server, &QTcpServer::newConnection);
+        listener = std::make_unique<InputListener>(nullptr, QHostAddress(QHostAddress::LocalHost), port());
+        if (!accepted.wait(connectTimeoutMs))
+            return false;
+        peer = server.nextPendingConnection();
+        return peer;
+    }
+
+    void write(const QByteArray &bytes)
+    {
+        peer->write(bytes);
+        peer->flush();
+    }
+
+    QTcpServer server;
+    std::unique_ptr<InputListener> listener;
+    QPointer<QTcpSocket> peer;
+};
+
+QString lineFeed()
+{
+    return QStringLiteral("\n");
+}
+
+} // namespace
+
+class InputListenerTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void oneWriteWithTwoLines_oneInputReceived();
+    void twoWrites_twoInputReceived();
+    void bytes_decodedThroughLocalCodec_data();
+    void bytes_decodedThroughLocalCodec();
+    void hostCloses_errorLoggedAndNoReconnect();
+    void hostReceivesNoByte();
+    void noServer_errorLogged_data();
+    void noServer_errorLogged();
+};
+
+void InputListenerTest::oneWriteWithTwoLines_oneInputReceived()
+{
+    Host host;
+    QVERIFY(host.connectListener());
+    QSignalSpy received(host.listener.get(), &InputListener::inputReceived);
+
+    host.write("{\"command\":{\"showWindow\":false}}\n{\"command\":{\"showWindow\":true}}\n");
+    QVERIFY(received.wait());
+    // A later write that arrives on its own shows that nothing of the first one came separately.
+    host.write("marker");
+    QTRY_COMPARE(received.count(), 2);
+    QCOMPARE(received.at(0).at(0).toString(),
+             QStringLiteral("{\"command\":{\"showWindow\":false}}\n{\"command\":{\"showWindow\":true}}\n"));
+    QCOMPARE(received.at(1).at(0).toString(), QStringLiteral("marker"));
+}
+
+void InputListenerTest::twoWrites_twoInputReceived()
+{
+    Host host;
+    QVERIFY(host.connectListener());
+    QSignalSpy received(host.listener.get(), &InputListener::inputReceived);
+
+    host.write("{\"command\":{\"sho");
+    QVERIFY(received.wait());
+    host.write("wWindow\":true}}\n");
+    QTRY_COMPARE(received.count(), 2);
+    QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("{\"command\":{\"sho"));
+    QCOMPARE(received.at(1).at(0).toString(), QStringLiteral("wWindow\":true}}") + lineFeed());
+}
+
+void InputListenerTest::bytes_decodedThroughLocalCodec_data()
+{
+    QTest::addColumn<QList<QByteArray>>("writes");
+
+    QTest::newRow("ASCII") << QList<QByteArray> {"{\"command\":{\"showUrl\":\"file:///a b.htm\"}}\r\n"};
+    QByteArray highBytes;
+    for (int byte = 0x80; byte <= 0xFF; ++byte)
+        highBytes.append(static_cast<char>(byte));
+    QTest::newRow("bytes 0x80 to 0xFF") << QList<QByteArray> {highBytes};
+    QTest::newRow("NUL bytes") << QList<QByteArray> {QByteArray("a\0b\0\n", 5)};
+    // "Wände" and a character of three bytes, each cut between its bytes.
+    QTest::newRow("characters split across writes")
+        << QList<QByteArray> {"W\xC3", "\xA4nde \xE2\x82", "\xAC\n"};
+}
+
+void InputListenerTest::bytes_decodedThroughLocalCodec()
+{
+    QFETCH(QList<QByteArray>, writes);
+
+    Host host;
+    QVERIFY(host.connectListener());
+    QSignalSpy received(host.listener.get(), &InputListener::inputReceived);
+    QByteArray all;
+    for (const QByteArray &bytes : writes) {
+        const qsizetype before = received.count();
+        host.write(bytes);
+        QVERIFY(received.wait());
+        QCOMPARE(received.count(), before + 1);
+        all += bytes;
+    }
+    QString text;
+    for (const QList<QVariant> &arguments : std::as_const(received))
+        text += arguments.at(0).toString();
+    QCOMPARE(text, QString::fromLocal8Bit(all));
+}
+
+void InputListenerTest::hostCloses_errorLoggedAndNoReconnect()
+{
+    Host host;
+    QVERIFY(host.connectListener());
+    QSignalSpy received(host.listener.get(), &InputListener::inputReceived);
+    LogCapture log;
+
+    host.write("{\"command\":{\"showWindow\":true}}\n");
+    host.peer->disconnectFromHost();
+    QTRY_COMPARE(log.lines(),
+                 QStringList {"Debug: Tcp Socket Error  QAbstractSocket::RemoteHostClosedError"});
+    QCOMPARE(received.count(), 1);
+
+    QTest::qWait(reconnectWindowMs);
+    QVERIFY(!host.server.hasPendingConnections());
+    QCOMPARE(log.lines().size(), 1);
+}
+
+void InputListenerTest::hostReceivesNoByte()
+{
+    Host host;
+    QVERIFY(host.connectListener());
+    QSignalSpy received(host.listener.get(), &InputListener::inputReceived);
+    QSignalSpy closed(host.peer.data(), &QTcpSocket::disconnected);
+    QByteArray fromViewer;
+    connect(host.peer.data(), &QIODevice::readyRead, this, [&] { fromViewer += host.peer->readAll(); });
+
+    host.write("{\"command\":{\"showId\":{\"id\":1001}}}\n{\"command\":{\"showWindow\":false}}\n");
+    QVERIFY(received.wait());
+    host.write("{\"command\":{\"showUrl\":\"file:///x.htm\"}}\n");
+    QTRY_COMPARE(received.count(), 2);
+    host.listener.reset();
+    QVERIFY(closed.wait());
+    fromViewer += host.peer->readAll();
+    QCOMPARE(fromViewer, QByteArray());
+}
+
+void InputListenerTest::noServer_errorLogged_data()
+{
+    QTest::addColumn<QHostAddress>("address");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("nothing listening") << QHostAddress(QHostAddress::LocalHost)
+                                       << QStringLiteral("Debug: Tcp Socket Error  "
+                                                         "QAbstractSocket::ConnectionRefusedError");
+    QTest::newRow("null address") << QHostAddress()
+                                  << QStringLiteral("Debug: Tcp Socket Error  "
+                                                    "QAbstractSocket::HostNotFoundError");
+}
+
+void InputListenerTest::noServer_errorLogged()
+{
+    QFETCH(QHostAddress, address);
+    QFETCH(QString, expected);
+
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    LogCapture log;
+    InputListener listener(nullptr, address, closedPort);
+    QSignalSpy received(&listener, &InputListener::inputReceived);
+    QTRY_COMPARE(log.lines(), QStringList {expected});
+    QCOMPARE(received.count(), 0);
+}
+
+HELPVIEWER_TEST_GUILESS_MAIN(InputListenerTest)
+#include "tst_inputlistener.moc"
