@@ -50,7 +50,7 @@ struct PrintedPage
     bool hasBanner = false;
 };
 
-PrintedPage inspectPrintedPage(const QImage &page)
+PrintedPage readPrintedPage(const QImage &page)
 {
     constexpr int darkLightness = 110;
     constexpr double bannerShare = 0.7;
@@ -153,8 +153,8 @@ void PrintTest::acceptedDialog_printsBareTopicAndRefusesPageRequests()
     QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
     const QString pageSize = pdfPageSize(target);
     QVERIFY2(isA4(pageSize), qPrintable(pageSize));
-    constexpr int inspectionDpi = 18;
-    const PrintedPage printed = inspectPrintedPage(pdfFirstPage(target, inspectionDpi));
+    constexpr int pixelCheckDpi = 18;
+    const PrintedPage printed = readPrintedPage(pdfFirstPage(target, pixelCheckDpi));
     QVERIFY2(printed.hasContent, "the printed page is blank");
     QVERIFY2(!printed.hasBanner, "the page around the topic was printed");
 }
