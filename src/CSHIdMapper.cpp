@@ -6,24 +6,6 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
-namespace {
-
-// The link is URL text relative to the Content folder (it may carry a fragment or a query); the folder is a
-// local path, so characters such as '#' or '%' in it stay part of the path.
-QUrl topicLinkUrl(const QUrl &contentFolderUrl, const QString &link)
-{
-    const QUrl linkUrl(link, QUrl::TolerantMode);
-    QUrl url = contentFolderUrl;
-    url.setPath(contentFolderUrl.path(QUrl::FullyDecoded) + linkUrl.path(QUrl::FullyDecoded), QUrl::DecodedMode);
-    if (linkUrl.hasQuery())
-        url.setQuery(linkUrl.query(QUrl::FullyEncoded), QUrl::TolerantMode);
-    if (linkUrl.hasFragment())
-        url.setFragment(linkUrl.fragment(QUrl::FullyEncoded), QUrl::TolerantMode);
-    return url;
-}
-
-} // namespace
-
 CSHIdMapper::CSHIdMapper(const QUrl &defaultPageUrl)
     : defaultUrl(defaultPageUrl)
 {
@@ -39,7 +21,10 @@ CSHIdMapper::CSHIdMapper(const QUrl &defaultPageUrl)
         return;
     }
 
-    const QUrl contentFolderUrl = QUrl::fromLocalFile(helpFolder + QStringLiteral("/Content/"));
+    // The link is URL text relative to the Content folder and may carry a fragment or a query of its own. The
+    // folder is a path, so it is escaped first: a '#', '%' or space in it stays part of the path.
+    const QString contentFolderUrl =
+        QUrl::fromLocalFile(helpFolder + QStringLiteral("/Content/")).toString(QUrl::FullyEncoded);
 
     QXmlStreamReader reader(&file);
     const QString mapName = QStringLiteral("Map");
@@ -53,7 +38,7 @@ CSHIdMapper::CSHIdMapper(const QUrl &defaultPageUrl)
             continue;
         const QString link = attributes.value(linkName).toString();
         const int id = attributes.value(idName).toInt(nullptr, 10);
-        idMap[id] = topicLinkUrl(contentFolderUrl, link);
+        idMap[id] = QUrl(contentFolderUrl + link, QUrl::TolerantMode);
     }
     if (reader.hasError())
         qDebug() << "Could not parse file '" << aliasFilePath << "': " << reader.errorString();

@@ -72,10 +72,11 @@ void configureAction(QAction *action, QToolBar *toolBar, QMenu *menu, const QStr
         menu->addAction(action);
 }
 
-// The page folder of a file URL: the folder of its local path.
-QString pageFolder(const QUrl &url)
+// The folder of the page's local file. A page that is no file (an engine page such as about:blank) has no folder
+// of its own; topics named in its fragment are taken from the help folder, the default page's.
+QString pageFolder(const QUrl &url, const QUrl &defaultUrl)
 {
-    return QFileInfo(url.toLocalFile()).dir().path();
+    return QFileInfo((url.isLocalFile() ? url : defaultUrl).toLocalFile()).dir().path();
 }
 
 QUrl fileUnderContent(const QString &folder, const QString &relativePath)
@@ -338,7 +339,7 @@ QUrl HelpViewerPanel::getCurrentTopicUrl() const
         return QUrl();
     }
     const QUrl currentUrl = page->url();
-    const QString folder = pageFolder(currentUrl);
+    const QString folder = pageFolder(currentUrl, webView->getDefaultUrl());
 
     if (currentUrl.hasFragment()) {
         const QString head = currentUrl.fragment().split(QLatin1Char('?'), Qt::KeepEmptyParts).first();

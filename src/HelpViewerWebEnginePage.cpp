@@ -36,7 +36,7 @@ bool HelpViewerWebEnginePage::acceptNavigationRequest(const QUrl &url, QWebEngin
         QDesktopServices::openUrl(url);
         return false;
     case NavigationPolicy::Decision::Block:
-        qDebug() << "Refused to hand over to the desktop:" << url;
+        qDebug() << "Refused to hand the URL to the desktop:" << url;
         return false;
     }
     return false;

@@ -1,8 +1,11 @@
 #include "HelpViewerWidget.h"
 
 #include "HelpViewerWebEnginePage.h"
+#include "NavigationPolicy.h"
 #include "SettingsKeys.h"
 
+#include <QChildEvent>
+#include <QDebug>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSettings>
@@ -16,6 +19,8 @@ HelpViewerWidget::HelpViewerWidget(QWidget *parent, const QUrl &defaultUrl)
 {
     connect(this, &QWebEngineView::loadFinished, this, [this](bool) { applyStoredZoom(); });
     setPage(new HelpViewerWebEnginePage(defaultUrl, this));
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->installEventFilter(this);
     load(defaultUrl);
 }
 
@@ -28,6 +33,10 @@ void HelpViewerWidget::loadDefaultTopic()
 
 void HelpViewerWidget::loadUrl(const QUrl &url)
 {
+    if (!NavigationPolicy::isLoadable(url)) {
+        qDebug() << "Refused to load the URL into the view:" << url;
+        return;
+    }
     load(url);
 }
 
@@ -38,7 +47,12 @@ void HelpViewerWidget::loadTopicForId(int helpId)
 
 void HelpViewerWidget::setZoom(double zoomFactor)
 {
-    const double value = zoomFactor > maximumZoom ? maximumZoom : (zoomFactor < minimumZoom ? minimumZoom : zoomFactor);
+    // Written so that a NaN, which compares false with everything, ends at the lower limit like other junk.
+    double value = minimumZoom;
+    if (zoomFactor > maximumZoom)
+        value = maximumZoom;
+    else if (zoomFactor >= minimumZoom)
+        value = zoomFactor;
     QSettings().setValue(SettingsKeys::zoom(), value);
     setZoomFactor(value);
 }
@@ -98,4 +112,27 @@ void HelpViewerWidget::wheelEvent(QWheelEvent *event)
             zoomOut();
     }
     QWidget::wheelEvent(event);
+}
+
+void HelpViewerWidget::childEvent(QChildEvent *event)
+{
+    // The engine draws into a child widget of its own, made anew when the page's renderer changes; wheel events
+    // go to that child, not to the view.
+    if (event->added() && event->child()->isWidgetType())
+        event->child()->installEventFilter(this);
+    QWebEngineView::childEvent(event);
+}
+
+bool HelpViewerWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel && watched->parent() == this) {
+        // The engine zooms on its own when it sees Ctrl with the wheel, by its own steps and without storing the
+        // factor. Keep such events from it; ignored, Qt passes them on to the view's wheelEvent.
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        if ((QGuiApplication::keyboardModifiers() | wheel->modifiers()) & Qt::ControlModifier) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QWebEngineView::eventFilter(watched, event);
 }

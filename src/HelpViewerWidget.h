@@ -41,6 +41,8 @@ signals:
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    void childEvent(QChildEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyStoredZoom();

@@ -14,16 +14,25 @@ enum class Decision {
     Block, // refused and not handed on: the desktop could run it
 };
 
+// Which desktop decides what a file does when it is opened; a parameter so both can be tested on one system.
 enum class ProgramRules { Windows, Unix };
 
-// True when the normalised path is the folder itself or lies below it (case-sensitive).
+ProgramRules nativeProgramRules();
+
+// True when the normalised path is the folder itself or lies below it on a separator boundary (case-sensitive).
 bool isInsideFolder(const QString &folderPath, const QString &localPath);
 
 // True when the desktop would run the file rather than open it as a document.
 bool isProgramFile(const QString &localPath, ProgramRules rules);
-ProgramRules nativeProgramRules();
+
+// True for the URLs the desktop may have: web and mail links, and local files that are documents.
+bool mayOpenOnDesktop(const QUrl &url, ProgramRules rules);
 
 Decision decide(const QString &helpFolderPath, const QUrl &url, QWebEnginePage::NavigationType type,
-                bool isMainFrame);
+                bool isMainFrame, ProgramRules rules = nativeProgramRules());
+
+// True for the URLs the view may be asked to load: the engine runs some schemes (about:, javascript:) without
+// asking the page, so everything but files and what the desktop may open is refused before it gets there.
+bool isLoadable(const QUrl &url);
 
 } // namespace NavigationPolicy

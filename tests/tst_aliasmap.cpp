@@ -1,0 +1,193 @@
+#include "CSHIdMapper.h"
+#include "LogCapture.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Entry
+{
+    int id = 0;
+    QString localPath; // relative to the Content folder, decoded
+    QString fragment;
+    QString query;
+};
+
+// The log lines as written for the alias file; {path} stands for the file's path as the debug stream quotes it.
+QStringList expandLines(const QStringList &lines, const QString &aliasFilePath)
+{
+    QStringList result;
+    for (const QString &line : lines) {
+        QString expanded = line;
+        expanded.replace(QStringLiteral("{path}"), QLatin1Char('"') + aliasFilePath + QLatin1Char('"'));
+        result.append(expanded);
+    }
+    return result;
+}
+
+const QString missingLine =
+    QStringLiteral("Debug: Could not populate Id map. The file ' {path} ' does not exist.");
+const QString notPopulatedLine = QStringLiteral("Debug: Error: help id map not populated");
+
+QString parseErrorLine(const QString &error)
+{
+    return QStringLiteral("Debug: Could not parse file ' {path} ':  \"") + error + QLatin1Char('"');
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Entry>)
+
+class AliasMapTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readsAliasFile_data();
+    void readsAliasFile();
+    void unreadableFile_logsOpenFailure();
+};
+
+void AliasMapTest::readsAliasFile_data()
+{
+    QTest::addColumn<QString>("folderName");
+    QTest::addColumn<QByteArray>("aliasXml"); // a null array: no alias file at all
+    QTest::addColumn<QList<Entry>>("entries");
+    QTest::addColumn<QStringList>("logLines");
+
+    const QString plain = QStringLiteral("Help");
+    QTest::newRow("missing file") << plain << QByteArray() << QList<Entry>() << QStringList{missingLine};
+    QTest::newRow("empty file") << plain << QByteArray("") << QList<Entry>()
+                                << QStringList{parseErrorLine(QStringLiteral("Premature end of document.")),
+                                               notPopulatedLine};
+    QTest::newRow("not xml") << plain << QByteArray("1001 = Intro.htm\n") << QList<Entry>()
+                             << QStringList{parseErrorLine(QStringLiteral("Start tag expected.")), notPopulatedLine};
+    QTest::newRow("no usable entry") << plain << QByteArray("<Aliases><Alias Link='a.htm' ResolvedId='1'/></Aliases>")
+                                     << QList<Entry>() << QStringList{notPopulatedLine};
+    QTest::newRow("Map anywhere, other names and incomplete entries ignored")
+        << plain
+        << QByteArray("<?xml version='1.0' encoding='utf-8'?><Root><Map Link='a.htm' ResolvedId='1'/>"
+                      "<Group><Sub><Map Link='b.htm' ResolvedId='2'>text<!-- c --></Map></Sub></Group>"
+                      "<map Link='c.htm' ResolvedId='3'/><Mapping Link='d.htm' ResolvedId='4'/>"
+                      "<Map Link='e.htm'/><Map ResolvedId='6'/><Map x:Link='g.htm' ResolvedId='8' xmlns:x='urn:x'/>"
+                      "<x:Map xmlns:x='urn:x' Link='f.htm' ResolvedId='7' Other='z'/></Root>")
+        << QList<Entry>{{1, QStringLiteral("a.htm"), {}, {}},
+                        {2, QStringLiteral("b.htm"), {}, {}},
+                        {7, QStringLiteral("f.htm"), {}, {}}}
+        << QStringList();
+    QTest::newRow("ids that are no 32-bit number give 0, the last one wins")
+        << plain
+        << QByteArray("<A><Map Link='abc.htm' ResolvedId='abc'/><Map Link='big.htm' ResolvedId='4294967296'/>"
+                      "<Map Link='neg.htm' ResolvedId='-5'/><Map Link='max.htm' ResolvedId='2147483647'/></A>")
+        << QList<Entry>{{0, QStringLiteral("big.htm"), {}, {}},
+                        {-5, QStringLiteral("neg.htm"), {}, {}},
+                        {2147483647, QStringLiteral("max.htm"), {}, {}}}
+        << QStringList();
+    QTest::newRow("duplicate ids: the last one wins")
+        << plain << QByteArray("<A><Map Link='first.htm' ResolvedId='1'/><Map Link='second.htm' ResolvedId='1'/></A>")
+        << QList<Entry>{{1, QStringLiteral("second.htm"), {}, {}}} << QStringList();
+    QTest::newRow("error after good entries keeps them")
+        << plain << QByteArray("<A><Map Link='a.htm' ResolvedId='1'/><Map Link='b.htm' ResolvedId='2'/><B></A>")
+        << QList<Entry>{{1, QStringLiteral("a.htm"), {}, {}}, {2, QStringLiteral("b.htm"), {}, {}}}
+        << QStringList{parseErrorLine(QStringLiteral("Opening and ending tag mismatch."))};
+    QTest::newRow("truncated file")
+        << plain << QByteArray("<A><Map Link='a.htm' ResolvedId='1'/><Map Link='b.h")
+        << QList<Entry>{{1, QStringLiteral("a.htm"), {}, {}}}
+        << QStringList{parseErrorLine(QStringLiteral("Premature end of document."))};
+    QTest::newRow("link with fragment, query and entities")
+        << plain
+        << QByteArray("<A><Map Link='Walls/Wall_Defaults.htm#Layers' ResolvedId='1002'/>"
+                      "<Map Link='Q&amp;A/Fish &amp; Chips &#252;.htm?lang=en&amp;v=2#Part%201' ResolvedId='5'/>"
+                      "<Map Link='Hundred%25.htm' ResolvedId='6'/></A>")
+        << QList<Entry>{{1002, QStringLiteral("Walls/Wall_Defaults.htm"), QStringLiteral("Layers"), {}},
+                        {5, QStringLiteral("Q&A/Fish & Chips \u00fc.htm"), QStringLiteral("Part 1"),
+                         QStringLiteral("lang=en&v=2")},
+                        {6, QStringLiteral("Hundred%.htm"), {}, {}}}
+        << QStringList();
+    QTest::newRow("folder with spaces, non-ASCII letters, # and %")
+        << QStringLiteral("Help Files #1 100% \u00c4rger \u65e5\u672c")
+        << QByteArray("<A><Map Link='Walls/Wall_Defaults.htm#Layers' ResolvedId='1002'/>"
+                      "<Map Link='Getting Started/Intro.htm' ResolvedId='1001'/></A>")
+        << QList<Entry>{{1002, QStringLiteral("Walls/Wall_Defaults.htm"), QStringLiteral("Layers"), {}},
+                        {1001, QStringLiteral("Getting Started/Intro.htm"), {}, {}}}
+        << QStringList();
+    const QString utf16Text = QStringLiteral("<?xml version='1.0' encoding='utf-16'?>"
+                                             "<A><Map Link='\u00c4nderungen.htm' ResolvedId='9'/></A>");
+    QTest::newRow("UTF-16 with its declaration")
+        << plain
+        << QByteArray("\xff\xfe")
+               + QByteArray(reinterpret_cast<const char *>(utf16Text.utf16()), 2 * utf16Text.size())
+        << QList<Entry>{{9, QStringLiteral("\u00c4nderungen.htm"), {}, {}}} << QStringList();
+    // A nested entity bomb stops at the reader's expansion limit instead of filling memory.
+    QByteArray bomb = "<?xml version='1.0'?><!DOCTYPE A [<!ENTITY e0 'xxxxxxxxxx'>";
+    for (int level = 1; level < 10; ++level)
+        bomb += QStringLiteral("<!ENTITY e%1 '&e%2;&e%2;&e%2;&e%2;&e%2;&e%2;&e%2;&e%2;&e%2;&e%2;'>")
+                    .arg(level)
+                    .arg(level - 1)
+                    .toUtf8();
+    bomb += "]><A><Map Link='a.htm' ResolvedId='1'/><Map Link='&e9;' ResolvedId='2'/></A>";
+    QTest::newRow("entity expansion bomb")
+        << plain << bomb << QList<Entry>{{1, QStringLiteral("a.htm"), {}, {}}}
+        << QStringList{parseErrorLine(QStringLiteral("Entity expands to more characters than the entity expansion "
+                                                     "limit."))};
+}
+
+void AliasMapTest::readsAliasFile()
+{
+    QFETCH(QString, folderName);
+    QFETCH(QByteArray, aliasXml);
+    QFETCH(QList<Entry>, entries);
+    QFETCH(QStringList, logLines);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString helpFolder = root.filePath(folderName);
+    QVERIFY(QDir().mkpath(helpFolder + QStringLiteral("/Data")));
+    const QString aliasFilePath = helpFolder + QStringLiteral("/Data/Alias.xml");
+    if (!aliasXml.isNull()) {
+        QFile file(aliasFilePath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(aliasXml);
+    }
+    QUrl defaultUrl = QUrl::fromLocalFile(helpFolder + QStringLiteral("/Default.htm"));
+    defaultUrl.setQuery(QStringLiteral("lang=en"));
+    defaultUrl.setFragment(QStringLiteral("start"));
+
+    LogCapture log;
+    const CSHIdMapper mapper(defaultUrl);
+
+    QCOMPARE(log.lines(), expandLines(logLines, aliasFilePath));
+    QCOMPARE(mapper.size(), std::size_t(entries.size()));
+    for (const Entry &entry : entries) {
+        const QUrl url = mapper.getTopicUrl(entry.id);
+        QVERIFY2(url.isLocalFile(), qPrintable(url.toString()));
+        QCOMPARE(url.toLocalFile(), helpFolder + QStringLiteral("/Content/") + entry.localPath);
+        QCOMPARE(url.fragment(QUrl::FullyDecoded), entry.fragment);
+        QCOMPARE(url.query(QUrl::FullyDecoded), entry.query);
+        QCOMPARE(url.hasFragment(), !entry.fragment.isEmpty());
+        // The text form names the same file: the folder's '#' and '%' stay in the path.
+        QCOMPARE(QUrl(url.toString(QUrl::FullyEncoded)), url);
+    }
+    const QUrl &absent = mapper.getTopicUrl(123456);
+    QCOMPARE(absent, defaultUrl);
+    QCOMPARE(absent.toString(), defaultUrl.toString());
+}
+
+void AliasMapTest::unreadableFile_logsOpenFailure()
+{
+    // A folder in the file's place exists but cannot be opened as a file, also for root.
+    QTemporaryDir root;
+    const QString aliasFilePath = root.filePath(QStringLiteral("Data/Alias.xml"));
+    QVERIFY(QDir().mkpath(aliasFilePath));
+
+    LogCapture log;
+    const CSHIdMapper mapper(QUrl::fromLocalFile(root.filePath(QStringLiteral("Default.htm"))));
+
+    QCOMPARE(log.lines(), expandLines({QStringLiteral("Debug: Could not open file ' {path}")}, aliasFilePath));
+    QCOMPARE(mapper.size(), std::size_t(0));
+}
+
+HELPVIEWER_TEST_GUILESS_MAIN(AliasMapTest)
+#include "tst_aliasmap.moc"
