@@ -15,21 +15,23 @@ namespace {
 // on the same thread) wait here and are written once the file is open.
 constexpr std::size_t maxPendingMessages = 1000;
 
-struct PendingMessages
+struct SinkState
 {
     std::mutex mutex;
-    std::vector<std::pair<QtMsgType, QString>> messages;
+    std::vector<std::pair<QtMsgType, QString>> pending;
+    // Once the record exists, messages are written even after the application object is gone.
+    bool recordCreated = false;
+    // Messages from static destructors that run after the record is gone are dropped.
+    bool recordDestroyed = false;
 };
 
-PendingMessages &pending()
+SinkState &sinkState()
 {
-    static PendingMessages instance;
+    static SinkState instance;
     return instance;
 }
 
 thread_local bool writingOnThisThread = false;
-// Messages from static destructors that run after the record is gone are dropped.
-bool logFileDestroyed = false;
 
 void writeLine(LogFile &log, QtMsgType type, const QString &message)
 {
@@ -58,6 +60,8 @@ QString logPrefix(QtMsgType type)
 
 LogFile::LogFile()
 {
+    // The sink's state must outlive the record, whose destructor still uses it.
+    sinkState();
     const QString baseName = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
     const QDir folder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     folder.mkpath(folder.absolutePath());
@@ -68,7 +72,11 @@ LogFile::LogFile()
 
 LogFile::~LogFile()
 {
-    logFileDestroyed = true;
+    {
+        SinkState &state = sinkState();
+        const std::lock_guard<std::mutex> lock(state.mutex);
+        state.recordDestroyed = true;
+    }
     if (stream.device() && stream.device()->isOpen()) {
         stream.flush();
         stream.device()->close();
@@ -84,31 +92,32 @@ LogFile &logFile()
 void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     Q_UNUSED(context)
-    PendingMessages &queue = pending();
+    SinkState &state = sinkState();
 
     // A message raised while this thread writes a line (for instance by opening the file) must not
     // re-enter the one-time creation of the record nor the lock this thread holds.
     if (writingOnThisThread) {
-        if (queue.messages.size() < maxPendingMessages)
-            queue.messages.emplace_back(type, message);
+        if (state.pending.size() < maxPendingMessages)
+            state.pending.emplace_back(type, message);
         return;
     }
 
-    std::lock_guard<std::mutex> lock(queue.mutex);
-    if (logFileDestroyed)
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.recordDestroyed)
         return;
-    if (queue.messages.size() < maxPendingMessages)
-        queue.messages.emplace_back(type, message);
-    if (!QCoreApplication::instance())
+    if (state.pending.size() < maxPendingMessages)
+        state.pending.emplace_back(type, message);
+    if (!state.recordCreated && !QCoreApplication::instance())
         return;
 
     writingOnThisThread = true;
     LogFile &log = logFile();
+    state.recordCreated = true;
     if (log.file.handle() > 0) {
         // Index loop: writing may queue further messages behind the ones being written.
-        for (std::size_t i = 0; i < queue.messages.size(); ++i)
-            writeLine(log, queue.messages[i].first, queue.messages[i].second);
+        for (std::size_t i = 0; i < state.pending.size(); ++i)
+            writeLine(log, state.pending[i].first, state.pending[i].second);
     }
-    queue.messages.clear();
+    state.pending.clear();
     writingOnThisThread = false;
 }

@@ -32,7 +32,24 @@ QRect savedWindowRect(QWidget *widget)
     const QVariant height = settings.value(SettingsKeys::windowRectHeight(), QVariant());
     if (left.isNull() || top.isNull() || width.isNull() || height.isNull())
         return defaultWindowRect(widget);
-    return QRect(left.toInt(), top.toInt(), width.toInt(), height.toInt());
+
+    // Values that are no numbers, an empty rectangle or one beyond what a widget can have come from
+    // corrupt settings; such a window would open out of the user's reach.
+    bool leftOk = false;
+    bool topOk = false;
+    bool widthOk = false;
+    bool heightOk = false;
+    const int x = left.toInt(&leftOk);
+    const int y = top.toInt(&topOk);
+    const int w = width.toInt(&widthOk);
+    const int h = height.toInt(&heightOk);
+    const auto inRange = [](int value) {
+        return value >= -QWIDGETSIZE_MAX && value <= QWIDGETSIZE_MAX;
+    };
+    if (!leftOk || !topOk || !widthOk || !heightOk || !inRange(x) || !inRange(y) || w <= 0 || h <= 0
+        || w > QWIDGETSIZE_MAX || h > QWIDGETSIZE_MAX)
+        return defaultWindowRect(widget);
+    return QRect(x, y, w, h);
 }
 
 } // namespace
@@ -50,10 +67,9 @@ MainWindow::MainWindow(const QHostAddress &serverAddress, quint16 serverPort, co
     setCentralWidget(panel);
 
     if (QScreen *currentScreen = screen()) {
-        // A rectangle left behind on a monitor that is gone would open the window out of reach. An empty
-        // rectangle (corrupt settings) would open a window the user cannot see either.
-        if (rect.isEmpty()
-            || (!currentScreen->virtualSiblingAt(rect.topLeft()) && !currentScreen->virtualSiblingAt(rect.topRight())))
+        // A rectangle left behind on a monitor that is gone would open the window out of reach.
+        if (!currentScreen->virtualSiblingAt(rect.topLeft())
+            && !currentScreen->virtualSiblingAt(rect.topRight()))
             rect = defaultWindowRect(this);
     }
     setGeometry(rect);

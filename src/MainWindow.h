@@ -16,8 +16,8 @@ class MainWindow final : public QMainWindow
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainWindow)
 public:
-    MainWindow(const QHostAddress &serverAddress, quint16 serverPort, const QString &defaultPage,
-               std::optional<int> initialHelpId);
+    explicit MainWindow(const QHostAddress &serverAddress, quint16 serverPort, const QString &defaultPage,
+                        std::optional<int> initialHelpId);
     ~MainWindow() override;
 
     void handleShowWindow(bool show);

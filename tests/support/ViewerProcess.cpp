@@ -155,9 +155,43 @@ bool ViewerProcess::requestClose()
         event.data.data32[1] = XCB_CURRENT_TIME;
         xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
     }
-    xcb_flush(connection);
+    // A round trip before hanging up: the X server drops requests still unread from a client that is gone.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_disconnect(connection);
     return !windows.empty();
+}
+
+bool ViewerProcess::waitForVisibleWindow(int timeoutMs) const
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (!connection || xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_atom_t pidAtom = internAtom(connection, "_NET_WM_PID");
+    const auto visible = [&] {
+        std::vector<xcb_window_t> windows;
+        findWindowsOfProcess(connection, root, pidAtom, static_cast<uint32_t>(processId()), windows);
+        for (const xcb_window_t window : windows) {
+            xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, window), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (viewable)
+                return true;
+        }
+        return false;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    bool found = visible();
+    while (!found && timer.elapsed() < timeoutMs && isRunning()) {
+        QTest::qWait(pollStepMs);
+        found = visible();
+    }
+    xcb_disconnect(connection);
+    return found;
 }
 
 QString ViewerProcess::logFilePath() const

@@ -39,6 +39,8 @@ public:
     void kill();
     // Asks the viewer's top-level window to close, as a window manager's close button does.
     bool requestClose();
+    // Whether one of the viewer's top-level windows is mapped and viewable, waiting up to the timeout.
+    bool waitForVisibleWindow(int timeoutMs = 30000) const;
 
     QString logFilePath() const;
     QStringList logLines() const;

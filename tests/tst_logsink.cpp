@@ -1,0 +1,255 @@
+#include "AppInfo.h"
+#include "LogSink.h"
+#include "SettingsKeys.h"
+#include "TestMain.h"
+#include "ViewerProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSettings>
+
+#include <thread>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+// The test binary doubles as the child process that logs before its application object exists or dies.
+const char *const childOption = "--log-child";
+const QString earlyChild = QStringLiteral("early");
+const QString fatalChild = QStringLiteral("fatal");
+
+QStringList readLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return{};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Where this process's log goes: the test sets the viewer's organisation and application name.
+QString ownLogPath()
+{
+    return QDir(qEnvironmentVariable("XDG_DATA_HOME"))
+        .filePath(QStringLiteral("Quillmoor, Inc./Veltrane 2024 Help/tst_logsink Log.txt"));
+}
+
+int runChild(int argc, char *argv[], const QByteArray &mode)
+{
+    qInstallMessageHandler(logMessageHandler);
+    if (mode == earlyChild.toLatin1()) {
+        qDebug() << "before application";
+        {
+            QCoreApplication app(argc, argv);
+            qInfo() << "with application";
+        }
+        qInfo() << "after application";
+        return 0;
+    }
+#ifdef Q_OS_UNIX
+    // The abort below is expected; leave no core file behind.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+#endif
+    QCoreApplication app(argc, argv);
+    qInfo() << "before fatal";
+    qFatal("fatal text");
+}
+
+} // namespace
+
+class LogSinkTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void handler_writesPrefixedLine_data();
+    void handler_writesPrefixedLine();
+    void concurrentMessages_keepLinesWhole();
+    void messageBeforeApplication_isWrittenOnceFileOpens();
+    void fatalMessage_isWrittenBeforeAbort();
+    void nextStart_emptiesLog();
+    void unwritableFolder_viewerRunsWithoutLog_data();
+    void unwritableFolder_viewerRunsWithoutLog();
+
+private:
+    struct ChildResult
+    {
+        QProcess::ExitStatus status = QProcess::NormalExit;
+        QStringList lines;
+    };
+    static ChildResult runChildProcess(const QString &mode);
+};
+
+void LogSinkTest::handler_writesPrefixedLine_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("debug") << int(QtDebugMsg) << QStringLiteral("a") << QStringLiteral("Debug: a");
+    QTest::newRow("info") << int(QtInfoMsg) << QStringLiteral("b") << QStringLiteral("Info: b");
+    QTest::newRow("warning") << int(QtWarningMsg) << QStringLiteral("c") << QStringLiteral("Warning: c");
+    QTest::newRow("critical") << int(QtCriticalMsg) << QStringLiteral("d") << QStringLiteral("Critical: d");
+    QTest::newRow("fatal") << int(QtFatalMsg) << QStringLiteral("e") << QStringLiteral("Fatal: e");
+    QTest::newRow("unknown type") << 42 << QStringLiteral("f") << QStringLiteral("f");
+    const QString nonAscii = QStringLiteral("Wandst\u00E4rke \u2013 \u58C1\u539A");
+    QTest::newRow("non-ASCII text") << int(QtDebugMsg) << nonAscii << QStringLiteral("Debug: ") + nonAscii;
+}
+
+void LogSinkTest::handler_writesPrefixedLine()
+{
+    QFETCH(int, type);
+    QFETCH(QString, message);
+    QFETCH(QString, line);
+
+    logMessageHandler(QtMsgType(type), QMessageLogContext(), message);
+    const QStringList lines = readLines(ownLogPath());
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines.last(), line);
+}
+
+void LogSinkTest::concurrentMessages_keepLinesWhole()
+{
+    constexpr int threadCount = 8;
+    constexpr int messagesPerThread = 200;
+    const int linesBefore = int(readLines(ownLogPath()).size());
+    const auto text = [](int thread) {
+        return QString(100, QLatin1Char(char('a' + thread)));
+    };
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back([t, &text] {
+            for (int i = 0; i < messagesPerThread; ++i)
+                logMessageHandler(QtInfoMsg, QMessageLogContext(), text(t));
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+
+    const QStringList lines = readLines(ownLogPath()).mid(linesBefore);
+    QCOMPARE(lines.size(), threadCount * messagesPerThread);
+    QMap<QString, int> counts;
+    for (const QString &line : lines)
+        ++counts[line];
+    for (int t = 0; t < threadCount; ++t)
+        QCOMPARE(counts.value(QStringLiteral("Info: ") + text(t)), messagesPerThread);
+}
+
+LogSinkTest::ChildResult LogSinkTest::runChildProcess(const QString &mode)
+{
+    const TestEnvironment environment;
+    QProcess child;
+    child.setProcessEnvironment(environment.processEnvironment());
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(childOption), mode});
+    ChildResult result;
+    if (!child.waitForFinished(30000))
+        return result;
+    result.status = child.exitStatus();
+    // Not set up as the viewer: the folder carries the application name alone.
+    result.lines
+        = readLines(QDir(environment.dataHome()).filePath(QStringLiteral("tst_logsink/tst_logsink Log.txt")));
+    return result;
+}
+
+void LogSinkTest::messageBeforeApplication_isWrittenOnceFileOpens()
+{
+    const ChildResult child = runChildProcess(earlyChild);
+    QCOMPARE(child.status, QProcess::NormalExit);
+    const QStringList expected{QStringLiteral("Debug: before application"),
+                                QStringLiteral("Info: with application"),
+                                QStringLiteral("Info: after application")};
+    QCOMPARE(child.lines, expected);
+}
+
+void LogSinkTest::fatalMessage_isWrittenBeforeAbort()
+{
+    const ChildResult child = runChildProcess(fatalChild);
+    QCOMPARE(child.status, QProcess::CrashExit);
+    const QStringList expected{QStringLiteral("Info: before fatal"), QStringLiteral("Fatal: fatal text")};
+    QCOMPARE(child.lines, expected);
+}
+
+void LogSinkTest::nextStart_emptiesLog()
+{
+    ViewerProcess viewer;
+    QVERIFY(QDir().mkpath(QFileInfo(viewer.logFilePath()).path()));
+    {
+        QFile stale(viewer.logFilePath());
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 100; ++i)
+            stale.write("Debug: a line of the previous run\n");
+    }
+
+    // A parse error ends the run early; its log is all there is to see.
+    viewer.start({QStringLiteral("-bogus")});
+    QVERIFY(viewer.waitForExit());
+    QCOMPARE(viewer.exitCode(), 1);
+    const QStringList lines = viewer.logLines();
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.first().startsWith(QStringLiteral("Info: HelpViewer log: ")), qPrintable(lines.first()));
+    QVERIFY(lines.at(1).startsWith(QStringLiteral("Debug: Application args: ")));
+}
+
+void LogSinkTest::unwritableFolder_viewerRunsWithoutLog_data()
+{
+    QTest::addColumn<bool>("readOnlyDataFolder"); // else a file stands where the log folder would be
+
+    QTest::newRow("read-only data folder") << true;
+    QTest::newRow("file in place of the log folder") << false;
+}
+
+void LogSinkTest::unwritableFolder_viewerRunsWithoutLog()
+{
+    QFETCH(bool, readOnlyDataFolder);
+    if (readOnlyDataFolder && TestEnvironment::runningAsRoot())
+        QSKIP("root writes into read-only folders");
+
+    ViewerProcess viewer;
+    const QString dataHome = viewer.environment().dataHome();
+    const QFileDevice::Permissions permissions = QFile::permissions(dataHome);
+    const auto restorePermissions = qScopeGuard([&] { QFile::setPermissions(dataHome, permissions); });
+    if (readOnlyDataFolder) {
+        QVERIFY(QFile::setPermissions(dataHome, QFile::ReadOwner | QFile::ExeOwner));
+    } else {
+        QFile blocker(QDir(dataHome).filePath(AppInfo::applicationName()));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+
+    viewer.start(viewer.hostArguments());
+    // The viewer ran its course when a close from outside ends it normally and leaves its settings written.
+    QVERIFY(viewer.waitForConnection());
+    QVERIFY(viewer.waitForVisibleWindow());
+    QVERIFY(viewer.requestClose());
+    QVERIFY(viewer.waitForExit());
+    QCOMPARE(viewer.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(viewer.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(viewer.logFilePath()));
+    const QSettings settings(viewer.settingsFilePath(), QSettings::IniFormat);
+    QVERIFY(settings.contains(SettingsKeys::windowRectLeft()));
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], childOption) == 0)
+        return runChild(argc, argv, QByteArray(argv[2]));
+
+    TestEnvironment testEnvironment;
+    testEnvironment.applyToCurrentProcess();
+    QApplication app(argc, argv);
+    TestEnvironment::applyApplicationIdentity();
+    LogSinkTest tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_logsink.moc"

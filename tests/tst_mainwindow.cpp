@@ -1,0 +1,250 @@
+#include "MainWindow.h"
+#include "SettingsKeys.h"
+#include "TestMain.h"
+
+#include <QScreen>
+#include <QSettings>
+#include <QTcpServer>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+// Stored rectangle values by key, as the settings file holds them.
+using StoredValues = QMap<QString, QVariant>;
+
+StoredValues storedRect(const QVariant &left, const QVariant &top, const QVariant &width,
+                        const QVariant &height)
+{
+    return{{SettingsKeys::windowRectLeft(), left},
+            {SettingsKeys::windowRectTop(), top},
+            {SettingsKeys::windowRectWidth(), width},
+            {SettingsKeys::windowRectHeight(), height}};
+}
+
+QRect centredAtHalf()
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const int width = available.width();
+    const int height = available.height();
+    return QRect(available.x() + width / 4, available.y() + height / 4, width / 2, height / 2);
+}
+
+QRect savedRect()
+{
+    const QSettings settings;
+    return QRect(settings.value(SettingsKeys::windowRectLeft()).toInt(),
+                 settings.value(SettingsKeys::windowRectTop()).toInt(),
+                 settings.value(SettingsKeys::windowRectWidth()).toInt(),
+                 settings.value(SettingsKeys::windowRectHeight()).toInt());
+}
+
+enum class CloseAs
+{
+    Normal,
+    Maximized,
+    Minimized,
+    MaximizedThenMinimized
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(StoredValues)
+Q_DECLARE_METATYPE(CloseAs)
+
+class MainWindowTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void openingGeometry_data();
+    void openingGeometry();
+    void storedState_data();
+    void storedState();
+    void closeAndReopen_data();
+    void closeAndReopen();
+    void showWindow_onHiddenWindow_showsAndActivates();
+    void showWindow_onMinimizedWindow_restoresNormal();
+
+private:
+    std::unique_ptr<MainWindow> newShownWindow() const;
+
+    quint16 unusedPort = 0;
+};
+
+void MainWindowTest::initTestCase()
+{
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    unusedPort = probe.serverPort();
+    probe.close();
+    // The tests close windows and open new ones; the process must outlive each.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QVERIFY(QGuiApplication::primaryScreen());
+}
+
+void MainWindowTest::init()
+{
+    QSettings().clear();
+}
+
+std::unique_ptr<MainWindow> MainWindowTest::newShownWindow() const
+{
+    const QString page
+        = QUrl::fromLocalFile(QStringLiteral(HELPVIEWER_SAMPLE_HELP_DIR "/Default.htm")).toString();
+    auto window
+        = std::make_unique<MainWindow>(QHostAddress(QHostAddress::LocalHost), unusedPort, page, std::nullopt);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    return window;
+}
+
+void MainWindowTest::openingGeometry_data()
+{
+    QTest::addColumn<StoredValues>("stored");
+    QTest::addColumn<QRect>("expected"); // null: centred at half the available area
+
+    const QRect inside(100, 120, 600, 400);
+    StoredValues heightMissing = storedRect(100, 120, 600, 400);
+    heightMissing.remove(SettingsKeys::windowRectHeight());
+
+    QTest::newRow("first start") << StoredValues() << QRect();
+    QTest::newRow("only left and top")
+        << StoredValues{{SettingsKeys::windowRectLeft(), 100}, {SettingsKeys::windowRectTop(), 120}}
+        << QRect();
+    QTest::newRow("height missing") << heightMissing << QRect();
+    QTest::newRow("width no number") << storedRect(100, 120, QStringLiteral("wide"), 400) << QRect();
+    QTest::newRow("left no number") << storedRect(QStringLiteral("1e3x"), 120, 600, 400) << QRect();
+    QTest::newRow("zero width") << storedRect(100, 120, 0, 400) << QRect();
+    QTest::newRow("negative height") << storedRect(100, 120, 600, -400) << QRect();
+    QTest::newRow("width beyond any widget") << storedRect(100, 120, 100000000, 400) << QRect();
+    QTest::newRow("off every screen, left") << storedRect(-3000, 120, 600, 400) << QRect();
+    QTest::newRow("off every screen, below") << storedRect(100, 3000, 600, 400) << QRect();
+    QTest::newRow("top edge above the screen") << storedRect(100, -300, 600, 400) << QRect();
+    QTest::newRow("only top-left on screen") << storedRect(1000, 120, 600, 400) << QRect(1000, 120, 600, 400);
+    QTest::newRow("only top-right on screen")
+        << storedRect(-300, 120, 600, 400) << QRect(-300, 120, 600, 400);
+    QTest::newRow("inside") << storedRect(100, 120, 600, 400) << inside;
+}
+
+void MainWindowTest::openingGeometry()
+{
+    QFETCH(StoredValues, stored);
+    QFETCH(QRect, expected);
+    if (expected.isNull())
+        expected = centredAtHalf();
+
+    {
+        QSettings settings;
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            settings.setValue(it.key(), it.value());
+    }
+    const std::unique_ptr<MainWindow> window = newShownWindow();
+    QVERIFY(window);
+    QTRY_COMPARE(window->geometry(), expected);
+}
+
+void MainWindowTest::storedState_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("normal") << 0 << int(Qt::WindowNoState);
+    QTest::newRow("maximized") << int(Qt::WindowMaximized) << int(Qt::WindowMaximized);
+    QTest::newRow("full screen") << int(Qt::WindowFullScreen) << int(Qt::WindowFullScreen);
+    QTest::newRow("minimized alone") << int(Qt::WindowMinimized) << int(Qt::WindowNoState);
+}
+
+void MainWindowTest::storedState()
+{
+    QFETCH(int, stored);
+    QFETCH(int, expected);
+
+    QSettings().setValue(SettingsKeys::windowState(), stored);
+    const std::unique_ptr<MainWindow> window = newShownWindow();
+    QVERIFY(window);
+    QCOMPARE(int(window->windowState().toInt()), expected);
+}
+
+void MainWindowTest::closeAndReopen_data()
+{
+    QTest::addColumn<CloseAs>("closeAs");
+    QTest::addColumn<int>("storedState");
+
+    QTest::newRow("normal") << CloseAs::Normal << int(Qt::WindowNoState);
+    QTest::newRow("maximized") << CloseAs::Maximized << int(Qt::WindowMaximized);
+    QTest::newRow("minimized") << CloseAs::Minimized << int(Qt::WindowNoState);
+    QTest::newRow("maximized, then minimized") << CloseAs::MaximizedThenMinimized << int(Qt::WindowMaximized);
+}
+
+void MainWindowTest::closeAndReopen()
+{
+    QFETCH(CloseAs, closeAs);
+    QFETCH(int, storedState);
+
+    QRect closedAt;
+    {
+        const std::unique_ptr<MainWindow> first = newShownWindow();
+        QVERIFY(first);
+        const QRect placed(150, 160, 640, 480);
+        first->setGeometry(placed);
+        QTRY_COMPARE(first->geometry(), placed);
+        if (closeAs == CloseAs::Maximized || closeAs == CloseAs::MaximizedThenMinimized) {
+            first->showMaximized();
+            QTRY_VERIFY(first->isMaximized());
+        }
+        if (closeAs == CloseAs::Minimized || closeAs == CloseAs::MaximizedThenMinimized) {
+            first->showMinimized();
+            QTRY_VERIFY(first->isMinimized());
+        }
+        closedAt = first->geometry();
+        QVERIFY(first->close());
+    }
+    QCOMPARE(savedRect(), closedAt);
+    QCOMPARE(QSettings().value(SettingsKeys::windowState()).toInt(), storedState);
+
+    const std::unique_ptr<MainWindow> second = newShownWindow();
+    QVERIFY(second);
+    QCOMPARE(int(second->windowState().toInt()), storedState);
+    QTRY_COMPARE(second->geometry(), closedAt);
+}
+
+void MainWindowTest::showWindow_onHiddenWindow_showsAndActivates()
+{
+    const std::unique_ptr<MainWindow> window = newShownWindow();
+    QVERIFY(window);
+    QWidget other;
+    other.setGeometry(10, 10, 200, 150);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+
+    window->handleShowWindow(false);
+    QVERIFY(!window->isVisible());
+    QVERIFY(other.isActiveWindow());
+
+    window->handleShowWindow(true);
+    QVERIFY(window->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_VERIFY(window->isActiveWindow());
+}
+
+void MainWindowTest::showWindow_onMinimizedWindow_restoresNormal()
+{
+    const std::unique_ptr<MainWindow> window = newShownWindow();
+    QVERIFY(window);
+    window->showMinimized();
+    QTRY_VERIFY(window->isMinimized());
+
+    window->handleShowWindow(true);
+    QTRY_COMPARE(window->windowState() & ~Qt::WindowActive, Qt::WindowStates(Qt::WindowNoState));
+    QVERIFY(window->isVisible());
+    QTRY_VERIFY(window->isActiveWindow());
+}
+
+HELPVIEWER_TEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
