@@ -1,8 +1,11 @@
 // The floor: the least a help viewer can be. One QWebEngineView loading a file URL, as large as the viewer's
-// default window, telling on stdout when the load has finished. With --pdf it then exports a topic the way the
-// viewer does (a hidden view loads it, printToPdf writes it) and reports how long each export took.
+// default window, telling on stdout when the load has finished.
+// --pdf: then exports a topic the way the viewer does (a hidden view loads it, printToPdf writes it) and reports
+//   how long each export took.
+// --host: connects to a loopback port and obeys bare lines "show", "hide" and "id N" (load URL#cshid=N), so the
+//   web engine's share of a workload the viewer gets through its channel can be measured alone.
 //
-// Usage: helpviewer_baseline URL [--pdf TOPIC_URL OUTPUT_DIR [COUNT]]
+// Usage: helpviewer_baseline URL [--host PORT] [--pdf TOPIC_URL OUTPUT_DIR [COUNT]]
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +14,7 @@
 #include <QPageRanges>
 #include <QPageSize>
 #include <QScreen>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
@@ -79,6 +83,41 @@ private:
     std::unique_ptr<QWebEngineView> view;
 };
 
+// The workload's commands, without any of the viewer's protocol.
+class BareCommands final : public QObject
+{
+public:
+    BareCommands(QWebEngineView *view, const QUrl &page, quint16 port)
+        : view(view)
+        , page(page)
+    {
+        connect(&socket, &QIODevice::readyRead, this, [this] {
+            buffer += socket.readAll();
+            qsizetype end;
+            while ((end = buffer.indexOf('\n')) >= 0) {
+                const QByteArray line = buffer.left(end).trimmed();
+                buffer.remove(0, end + 1);
+                if (line == "show") {
+                    this->view->show();
+                } else if (line == "hide") {
+                    this->view->hide();
+                } else if (line.startsWith("id ")) {
+                    QUrl url = this->page;
+                    url.setFragment(QStringLiteral("cshid=") + QString::fromLatin1(line.mid(3)));
+                    this->view->load(url);
+                }
+            }
+        });
+        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    }
+
+private:
+    QWebEngineView *view;
+    QUrl page;
+    QTcpSocket socket;
+    QByteArray buffer;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -86,10 +125,12 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: %s URL [--pdf TOPIC_URL OUTPUT_DIR [COUNT]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s URL [--host PORT] [--pdf TOPIC_URL OUTPUT_DIR [COUNT]]\n", argv[0]);
         return 2;
     }
     const QUrl url(arguments.at(1), QUrl::TolerantMode);
+    const qsizetype hostOption = arguments.indexOf(QStringLiteral("--host"));
+    const qsizetype pdfOption = arguments.indexOf(QStringLiteral("--pdf"));
 
     QWebEngineView view;
     if (const QScreen *screen = view.screen()) {
@@ -98,11 +139,15 @@ int main(int argc, char *argv[])
                          available.width() / 2, available.height() / 2);
     }
 
+    std::unique_ptr<BareCommands> commands;
+    if (hostOption > 0 && hostOption + 1 < arguments.size())
+        commands = std::make_unique<BareCommands>(&view, url, arguments.at(hostOption + 1).toUShort());
     std::unique_ptr<PdfExporter> exporter;
-    if (arguments.size() >= 5 && arguments.at(2) == QLatin1String("--pdf")) {
-        const int count = arguments.size() >= 6 ? arguments.at(5).toInt() : defaultExportCount;
-        exporter = std::make_unique<PdfExporter>(&view, QUrl(arguments.at(3), QUrl::TolerantMode), arguments.at(4),
-                                                 count);
+    if (pdfOption > 0 && pdfOption + 2 < arguments.size()) {
+        const bool counted = pdfOption + 3 < arguments.size() && !arguments.at(pdfOption + 3).startsWith(u'-');
+        const int count = counted ? arguments.at(pdfOption + 3).toInt() : defaultExportCount;
+        exporter = std::make_unique<PdfExporter>(&view, QUrl(arguments.at(pdfOption + 1), QUrl::TolerantMode),
+                                                 arguments.at(pdfOption + 2), count);
     }
 
     bool reported = false;
