@@ -1,0 +1,256 @@
+#include "TestMain.h"
+#include "ViewerProcess.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int startTimeoutMs = 60000;
+// Generous: these are correctness checks on a shared 2-core machine; bench/ measures how fast.
+constexpr int effectTimeoutMs = 20000;
+constexpr int floodTimeoutMs = 120000;
+constexpr int floodIds = 10000;
+constexpr int floodBatches = 100;
+constexpr int floodSpreadMs = 1000;
+constexpr int firstFloodId = 20001;
+constexpr qint64 floodBytes = 50 * 1024 * 1024;
+constexpr qint64 floodChunk = 1024 * 1024;
+// What the flood may cost: transient read and decode buffers, each as large as what the kernel buffered while the
+// viewer was busy (seen: up to 29 MiB with one core). Holding the 50 MiB, even as bytes, would exceed it.
+constexpr qint64 memoryBound = 40 * 1024 * 1024;
+
+// A help folder whose default page turns every help id into a load of its own, Shown.htm?id=<id>, so the viewer's
+// log tells which id the page got last. The sample help shows ids by same-document navigation, which logs nothing.
+const char *const defaultPage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Stress</title></head><body>
+<script>
+function showId() {
+    var id = /^#cshid=(-?\d+)$/.exec(location.hash);
+    if (id)
+        location.replace('Shown.htm?id=' + id[1]);
+}
+window.addEventListener('hashchange', showId);
+showId();
+</script>
+</body></html>
+)";
+const char *const shownPage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Shown</title></head><body><p>Shown</p></body></html>
+)";
+
+QByteArray showIdLine(int id, bool force = false)
+{
+    return QByteArray(R"({"command":{"showId":{"id":)") + QByteArray::number(id) + R"(,"force":)"
+        + (force ? "true" : "false") + "}}}\n";
+}
+
+QByteArray showWindowLine(bool show)
+{
+    return show ? QByteArray(R"({"command":{"showWindow":true}})" "\n")
+                : QByteArray(R"({"command":{"showWindow":false}})" "\n");
+}
+
+QString shownFragment(int id)
+{
+    return QStringLiteral("Shown.htm?id=%1\"").arg(id);
+}
+
+// Whether a top-level window of the process is mapped and viewable (no window manager: top-levels are the root's
+// children).
+bool hasViewableWindow(qint64 pid)
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const char pidName[] = "_NET_WM_PID";
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(pidName)), pidName), nullptr);
+    const xcb_atom_t pidAtom = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(atom);
+
+    bool viewable = false;
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+    if (tree) {
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !viewable; ++i) {
+            xcb_get_property_reply_t *property = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, children[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+            const bool ours = property && xcb_get_property_value_length(property) == 4
+                && *static_cast<uint32_t *>(xcb_get_property_value(property)) == uint32_t(pid);
+            std::free(property);
+            if (!ours)
+                continue;
+            xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+            viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+        }
+        std::free(tree);
+    }
+    xcb_disconnect(connection);
+    return viewable;
+}
+
+// Resident memory of one process, from /proc (Linux).
+qint64 residentBytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression rss(QStringLiteral(R"(^VmRSS:\s+(\d+) kB)"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = rss.match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() * 1024 : -1;
+}
+
+} // namespace
+
+class StressTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void floodOfIds_showWindowTakesEffectAndLastIdShown();
+    void hostClosesMidLine_viewerStaysUsable_data();
+    void hostClosesMidLine_viewerStaysUsable();
+    void fiftyMebibytesWithoutLineBreak_memoryBounded();
+
+private:
+    // Starts the viewer on the stress page, shown, loaded, pointer outside its window, ids shown at once.
+    bool startViewer(ViewerProcess &viewer);
+
+    QTemporaryDir helpDir;
+    QString pageUrl;
+};
+
+void StressTest::initTestCase()
+{
+    QVERIFY(helpDir.isValid());
+    for (const auto &[name, text] : {std::pair{"Default.htm", defaultPage}, std::pair{"Shown.htm", shownPage}}) {
+        QFile file(helpDir.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    pageUrl = QUrl::fromLocalFile(helpDir.filePath(QStringLiteral("Default.htm"))).toString();
+}
+
+bool StressTest::startViewer(ViewerProcess &viewer)
+{
+    viewer.start(viewer.hostArguments(pageUrl));
+    if (!viewer.waitForConnection(startTimeoutMs) || !viewer.waitForLogLine(QStringLiteral("Default.htm\""), startTimeoutMs))
+        return false;
+    if (!QTest::qWaitFor([&] { return hasViewableWindow(viewer.processId()); }, startTimeoutMs))
+        return false;
+    QCursor::setPos(0, 0);
+    // A first id proves the viewer shows ids at once: the pointer is known to be outside.
+    viewer.send(showIdLine(1));
+    return viewer.waitForLogLine(shownFragment(1), startTimeoutMs);
+}
+
+void StressTest::floodOfIds_showWindowTakesEffectAndLastIdShown()
+{
+    ViewerProcess viewer;
+    QVERIFY(startViewer(viewer));
+    viewer.send(showWindowLine(false));
+    QTRY_VERIFY_WITH_TIMEOUT(!hasViewableWindow(viewer.processId()), effectTimeoutMs);
+
+    // 10,000 lines spread over one second, in writes of a hundred lines each.
+    const int idsPerBatch = floodIds / floodBatches;
+    QElapsedTimer clock;
+    clock.start();
+    int nextId = firstFloodId;
+    for (int batch = 0; batch < floodBatches; ++batch) {
+        while (clock.elapsed() < qint64(batch) * floodSpreadMs / floodBatches)
+            QTest::qWait(1);
+        QByteArray lines;
+        for (int i = 0; i < idsPerBatch; ++i)
+            lines += showIdLine(nextId++);
+        viewer.send(lines);
+    }
+    const int lastId = nextId - 1;
+    viewer.send(showWindowLine(true));
+    const qint64 sentAt = clock.elapsed();
+    QTRY_VERIFY_WITH_TIMEOUT(hasViewableWindow(viewer.processId()), effectTimeoutMs);
+    qInfo("flood sent in %lld ms; window shown %lld ms after its command", sentAt, clock.elapsed() - sentAt);
+
+    QVERIFY(viewer.waitForLogLine(shownFragment(lastId), floodTimeoutMs));
+    qInfo("last id shown %lld ms after the flood", clock.elapsed() - sentAt);
+    // Nothing older overtook it.
+    QStringList shownLines = viewer.logLines().filter(QStringLiteral("Shown.htm?id="));
+    QVERIFY(shownLines.last().contains(shownFragment(lastId)));
+    QVERIFY(viewer.isRunning());
+}
+
+void StressTest::hostClosesMidLine_viewerStaysUsable_data()
+{
+    QTest::addColumn<QByteArray>("last");
+    QTest::newRow("inside a command line") << QByteArray(R"({"command":{"showId":{"id":)");
+    QTest::newRow("inside a UTF-8 character") << QByteArray("{\"command\":{\"showUrl\":\"file:///\xC3");
+    QTest::newRow("after a command line and part of the next") << (showIdLine(7) + R"({"command":{"show)");
+}
+
+void StressTest::hostClosesMidLine_viewerStaysUsable()
+{
+    QFETCH(QByteArray, last);
+
+    ViewerProcess viewer;
+    QVERIFY(startViewer(viewer));
+    viewer.send(last);
+    viewer.connection()->disconnectFromHost();
+    QVERIFY(viewer.waitForLogLine(QStringLiteral("Tcp Socket Error"), effectTimeoutMs));
+    if (last.startsWith(showIdLine(7)))
+        QVERIFY(viewer.waitForLogLine(shownFragment(7), effectTimeoutMs));
+
+    // Still running, its window still there, and it still answers: a close request ends it cleanly.
+    QVERIFY(viewer.isRunning());
+    QVERIFY(hasViewableWindow(viewer.processId()));
+    QVERIFY(viewer.requestClose());
+    QVERIFY(viewer.waitForExit(effectTimeoutMs));
+    QCOMPARE(viewer.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(viewer.exitCode(), 0);
+}
+
+void StressTest::fiftyMebibytesWithoutLineBreak_memoryBounded()
+{
+    ViewerProcess viewer;
+    QVERIFY(startViewer(viewer));
+    const qint64 pid = viewer.processId();
+    const qint64 before = residentBytes(pid);
+    QVERIFY(before > 0);
+
+    // An open document: the text could still become a command line, until the parser's bound says no.
+    viewer.send(R"({"command":{"showUrl":")");
+    const QByteArray chunk(floodChunk, 'a');
+    qint64 peak = before;
+    for (qint64 sent = 0; sent < floodBytes; sent += chunk.size()) {
+        viewer.send(chunk);
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.connection()->bytesToWrite() == 0, floodTimeoutMs);
+        peak = std::max(peak, residentBytes(pid));
+    }
+    // The next line works, which also shows every byte before it has been read.
+    viewer.send("\n" + showIdLine(2));
+    QVERIFY(viewer.waitForLogLine(shownFragment(2), floodTimeoutMs));
+    const qint64 after = residentBytes(pid);
+    qInfo("resident: %lld MiB before, %lld MiB at most while flooded, %lld MiB after", before >> 20, peak >> 20,
+          after >> 20);
+    QVERIFY2(peak - before < memoryBound, qPrintable(QStringLiteral("grew %1 MiB").arg((peak - before) >> 20)));
+    QVERIFY2(after - before < memoryBound, qPrintable(QStringLiteral("grew %1 MiB").arg((after - before) >> 20)));
+    QVERIFY(viewer.isRunning());
+}
+
+HELPVIEWER_TEST_MAIN(StressTest)
+#include "tst_stress.moc"
