@@ -133,7 +133,6 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
     addressWidget->setMaximumHeight(toolRowHeight);
     addressWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     addressWidget->setText(defaultPageUrl.toDisplayString());
-    addressWidget->setVisible(QSettings().value(SettingsKeys::showAddressWidget(), false).toBool());
     toolRow->addWidget(addressWidget);
     mainLayout->addLayout(toolRow);
 
@@ -146,12 +145,15 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
 
     mainLayout->addWidget(webView);
     setLayout(mainLayout);
+    // Only now is the address bar the panel's child: shown before, it would open as a window of its own.
+    addressWidget->setVisible(QSettings().value(SettingsKeys::showAddressWidget(), false).toBool());
 
     connect(searchWidget, &SearchWidget::searchForTerm, webView, &HelpViewerWidget::onSearchTermUpdated);
     connect(webView, &HelpViewerWidget::findTextFinished, searchWidget, &SearchWidget::onFindTextFinished);
-    connect(webView, &QWebEngineView::urlChanged, webView, [this](const QUrl &url) {
-        if (addressWidget)
-            addressWidget->setText(url.toDisplayString());
+    // The guard is the lambda's own: the panel's members go before its child view does.
+    connect(webView, &QWebEngineView::urlChanged, webView, [bar = addressWidget](const QUrl &url) {
+        if (bar)
+            bar->setText(url.toDisplayString());
     });
     connect(this, &HelpViewerPanel::mouseMoveReceived, this, &HelpViewerPanel::handleMouseMoveReceived);
 

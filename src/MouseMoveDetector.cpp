@@ -1,8 +1,10 @@
 #include "MouseMoveDetector.h"
 
-#include <QCursor>
+#include "CursorPositionReader.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 MouseMoveDetector &MouseMoveDetector::instance()
 {
@@ -12,14 +14,18 @@ MouseMoveDetector &MouseMoveDetector::instance()
 
 MouseMoveDetector::~MouseMoveDetector()
 {
+    // A listener left registered at exit would otherwise keep the task alive, and the future's destructor
+    // would wait for it for ever.
     stop();
 }
 
 void MouseMoveDetector::addListener(MouseMoveListener *listener)
 {
+    if (!listener)
+        return;
     bool wasEmpty = false;
     {
-        std::lock_guard<std::mutex> lock(listenersMutex);
+        const std::lock_guard<std::mutex> lock(listenersMutex);
         if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end())
             return;
         wasEmpty = listeners.empty();
@@ -33,7 +39,8 @@ void MouseMoveDetector::removeListener(MouseMoveListener *listener)
 {
     bool becameEmpty = false;
     {
-        std::lock_guard<std::mutex> lock(listenersMutex);
+        // Waits for a round of notifications under way, so the listener may be destroyed once this returns.
+        const std::lock_guard<std::mutex> lock(listenersMutex);
         const bool wasEmpty = listeners.empty();
         listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
         becameEmpty = !wasEmpty && listeners.empty();
@@ -47,24 +54,22 @@ void MouseMoveDetector::start()
     if (isRunning)
         return;
     isRunning = true;
-    lastCursorPos = QCursor::pos();
+    auto reader = std::make_unique<CursorPositionReader>();
+    lastCursorPos = reader->position().value_or(QPoint());
     stopPromise = std::promise<void>();
     stopFuture = stopPromise.get_future();
-    pollTask = std::async(std::launch::async, [this] {
+    pollTask = std::async(std::launch::async, [this, reader = std::move(reader)] {
         while (stopFuture.wait_for(pollInterval) == std::future_status::timeout) {
-            const QPoint position = QCursor::pos();
-            if (position != lastCursorPos) {
-                std::vector<MouseMoveListener *> toNotify;
-                {
-                    std::lock_guard<std::mutex> lock(listenersMutex);
-                    toNotify = listeners;
-                }
-                for (MouseMoveListener *listener : toNotify) {
-                    if (listener)
-                        listener->mouseMoved();
-                }
+            const std::optional<QPoint> position = reader->position();
+            if (!position || *position == lastCursorPos)
+                continue;
+            lastCursorPos = *position;
+            // Notifying under the lock, not from a copy, is what lets removeListener() promise silence.
+            const std::lock_guard<std::mutex> lock(listenersMutex);
+            for (MouseMoveListener *listener : listeners) {
+                if (listener)
+                    listener->mouseMoved();
             }
-            lastCursorPos = position;
         }
     });
 }

@@ -31,13 +31,14 @@ SearchWidget::SearchWidget(QWidget *parent)
     searchTermLineEdit->installEventFilter(this);
     defaultLineEditColor = getWindowColor(searchTermLineEdit);
 
-    auto *previousButton = new QPushButton(QIcon(QStringLiteral(":/images/search_previous.png")),
-                                           QStringLiteral("Previous"));
+    auto *previousButton
+        = new QPushButton(QIcon(QStringLiteral(":/images/search_previous.png")), QStringLiteral("Previous"));
     const QKeySequence previousShortcut(QKeySequence::FindPrevious);
     previousButton->setShortcut(previousShortcut);
     previousButton->setToolTip(toolTipWithShortcut(QStringLiteral("Find Previous"), previousShortcut));
 
-    auto *nextButton = new QPushButton(QIcon(QStringLiteral(":/images/search_next.png")), QStringLiteral("Next"));
+    auto *nextButton
+        = new QPushButton(QIcon(QStringLiteral(":/images/search_next.png")), QStringLiteral("Next"));
     const QKeySequence nextShortcut(QKeySequence::FindNext);
     nextButton->setShortcut(nextShortcut);
     nextButton->setToolTip(toolTipWithShortcut(QStringLiteral("Find Next"), nextShortcut));
@@ -46,9 +47,11 @@ SearchWidget::SearchWidget(QWidget *parent)
     caseSensitiveCheckBox = new QCheckBox(QStringLiteral("Case Sensitive"));
     caseSensitiveCheckBox->setCheckState(caseSensitive ? Qt::Checked : Qt::Unchecked);
     caseSensitiveCheckBox->setShortcut(caseShortcut);
-    caseSensitiveCheckBox->setToolTip(toolTipWithShortcut(QStringLiteral("Toggle Case Sensitive Search"), caseShortcut));
+    caseSensitiveCheckBox->setToolTip(
+        toolTipWithShortcut(QStringLiteral("Toggle Case Sensitive Search"), caseShortcut));
 
-    connect(searchTermLineEdit, &QLineEdit::textChanged, this, &SearchWidget::onSearchTermLineEditTextChanged);
+    connect(searchTermLineEdit, &QLineEdit::textChanged, this,
+            &SearchWidget::onSearchTermLineEditTextChanged);
     connect(previousButton, &QPushButton::clicked, this, &SearchWidget::onPreviousSearchResultButtonClicked);
     connect(nextButton, &QPushButton::clicked, this, &SearchWidget::onNextSearchResultButtonClicked);
     connect(caseSensitiveCheckBox, &QCheckBox::stateChanged, this, &SearchWidget::onCaseSensitiveChanged);
