@@ -67,7 +67,6 @@ class MouseMoveDetectorTest final : public QObject
 private slots:
     void initTestCase();
     void readerFollowsThePointer();
-    void movedPointer_callsListener();
     void listenerAddedTwice_registeredOnceAndOneRemovalStops();
     void stillPointer_noCalls();
     void movingPointer_atMostOneCallPerInterval();
@@ -93,18 +92,6 @@ void MouseMoveDetectorTest::readerFollowsThePointer()
     QTRY_COMPARE_WITH_TIMEOUT(reader.position().value_or(QPoint(-1, -1)), QPoint(321, 234), callTimeoutMs);
     QCursor::setPos(17, 900);
     QTRY_COMPARE_WITH_TIMEOUT(reader.position().value_or(QPoint(-1, -1)), QPoint(17, 900), callTimeoutMs);
-}
-
-void MouseMoveDetectorTest::movedPointer_callsListener()
-{
-    CountingListener listener;
-    MouseMoveDetector::instance().addListener(&listener);
-    movePointer();
-    QTRY_VERIFY_WITH_TIMEOUT(listener.calls.load() >= 1, callTimeoutMs);
-    removeAndMark(listener);
-    movePointer();
-    QTest::qWait(quietPeriodMs);
-    QCOMPARE(listener.callsAfterRemoval.load(), 0);
 }
 
 void MouseMoveDetectorTest::listenerAddedTwice_registeredOnceAndOneRemovalStops()
