@@ -325,9 +325,10 @@ void DisplayPolicyTest::policy()
             viewer.stickyAction()->trigger();
             QCOMPARE(QSettings().value(SettingsKeys::preventDynamicUpdates()).toBool(), on);
         } else if (verb == QLatin1String("held")) {
-            const std::optional<int> held
-                = argument == QLatin1String("-") ? std::nullopt : std::optional<int>(argument.toInt());
-            QVERIFY2(viewer.panel->heldHelpId() == held, where.constData());
+            // Compared as text: gcc's -O2 flow analysis warns falsely on a comparison of two optionals here.
+            const std::optional<int> actual = viewer.panel->heldHelpId();
+            const QString held = actual ? QString::number(*actual) : QStringLiteral("-");
+            QVERIFY2(held == argument, where.constData());
             continue;
         } else {
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
