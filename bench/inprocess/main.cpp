@@ -6,7 +6,8 @@
 //       (or the call) to the view's urlChanged.
 //   helpviewer_bench pdf PAGE_URL HELP_ID OUTPUT_DIR COUNT
 //       Shows the help id, then exports its topic COUNT times through the panel's own export slot, answering the
-//       save dialog; each timed from the chosen file to the written PDF being handed to the desktop.
+//       save dialog; each timed from the chosen file to the written PDF being handed to the desktop, and from the
+//       hidden view's creation (the floor's span) to the same point.
 //   helpviewer_bench aliasmap-generate HELP_DIR ENTRIES
 //       Writes HELP_DIR/Data/Alias.xml with ENTRIES entries (ids in scrambled order, some links with fragments).
 //   helpviewer_bench aliasmap HELP_DIR REPETITIONS
@@ -22,6 +23,7 @@
 #include "MainWindow.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
@@ -213,6 +215,24 @@ public slots:
     }
 };
 
+// Notes when the panel gets a new child widget: the hidden view of an export, the first moment the floor's span
+// begins too.
+class ChildWatcher final : public QObject
+{
+public:
+    qint64 addedAt = -1;
+    const QElapsedTimer *clock = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded && addedAt < 0
+            && static_cast<QChildEvent *>(event)->child()->isWidgetType())
+            addedAt = clock->nsecsElapsed();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 int runPdf(const QStringList &arguments)
 {
     if (arguments.size() < 4)
@@ -236,6 +256,9 @@ int runPdf(const QStringList &arguments)
     DesktopRecorder desktop;
     desktop.clock = &clock;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "openUrl");
+    ChildWatcher children;
+    children.clock = &clock;
+    panel->installEventFilter(&children);
 
     for (int i = 0; i < count; ++i) {
         const QString path = outputDir.filePath(QStringLiteral("viewer-%1.pdf").arg(i));
@@ -249,6 +272,7 @@ int runPdf(const QStringList &arguments)
             if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {
                 dialog->selectFile(path);
                 chosenAt = clock.nsecsElapsed();
+                children.addedAt = -1;
                 // QFileDialog hides accept(); through the base it is the same call a click on Save makes.
                 static_cast<QDialog *>(dialog)->accept();
             } else if (auto *box = qobject_cast<QMessageBox *>(widget)) {
@@ -262,7 +286,9 @@ int runPdf(const QStringList &arguments)
         modal.stop();
         if (!done || failed || chosenAt < 0 || QFileInfo(path).size() == 0)
             return fail("the export did not write its PDF");
-        std::printf("pdf ok %.3f ms\n", double(desktop.openedAt - chosenAt) / 1e6);
+        // From the chosen file, and from the hidden view's creation (what the floor times).
+        std::printf("pdf ok %.3f ms %.3f ms\n", double(desktop.openedAt - chosenAt) / 1e6,
+                    children.addedAt < 0 ? -1.0 : double(desktop.openedAt - children.addedAt) / 1e6);
         std::fflush(stdout);
         runFor(settleMs / 4);
     }
@@ -427,6 +453,51 @@ int runAliasMapOnce(const QStringList &arguments)
     return fail("unknown kind");
 }
 
+// Where start-up time goes inside the process: the viewer's window against a bare view, one of them per process.
+int runConstruct(int argc, char *argv[])
+{
+    QElapsedTimer clock;
+    clock.start();
+    QApplication application(argc, argv);
+    const double applicationMs = double(clock.nsecsElapsed()) / 1e6;
+    const QStringList arguments = QCoreApplication::arguments().mid(2);
+    if (arguments.size() < 2)
+        return fail("construct viewer|floor PAGE_URL");
+    const bool viewer = arguments.at(0) == QLatin1String("viewer");
+    const QString page = arguments.at(1);
+    QCoreApplication::setOrganizationName(AppInfo::organizationName());
+    QCoreApplication::setApplicationName(AppInfo::applicationName());
+
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    std::unique_ptr<QWidget> window;
+    QWebEngineView *view = nullptr;
+    qint64 constructStart = clock.nsecsElapsed();
+    if (viewer) {
+        auto *mainWindow = new MainWindow(QHostAddress(QHostAddress::LocalHost), server.serverPort(), page, std::nullopt);
+        view = mainWindow->helpPanel()->topicView();
+        window.reset(mainWindow);
+    } else {
+        auto *bare = new QWebEngineView;
+        bare->load(QUrl(page, QUrl::TolerantMode));
+        view = bare;
+        window.reset(bare);
+    }
+    const double constructMs = double(clock.nsecsElapsed() - constructStart) / 1e6;
+    const qint64 showStart = clock.nsecsElapsed();
+    window->show();
+    const double showMs = double(clock.nsecsElapsed() - showStart) / 1e6;
+    qint64 loadedAt = -1;
+    QObject::connect(view, &QWebEngineView::loadFinished, view, [&] {
+        if (loadedAt < 0)
+            loadedAt = clock.nsecsElapsed();
+    });
+    runUntil([&] { return loadedAt >= 0; }, startTimeoutMs);
+    printJson({{QStringLiteral("application"), applicationMs}, {QStringLiteral("construct"), constructMs},
+               {QStringLiteral("show"), showMs}, {QStringLiteral("loaded"), double(loadedAt) / 1e6}});
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -445,6 +516,9 @@ int main(int argc, char *argv[])
             return runAliasMapOnce(arguments);
         return fail("unknown mode");
     }
+
+    if (mode == QLatin1String("construct"))
+        return runConstruct(argc, argv);
 
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(AppInfo::organizationName());
