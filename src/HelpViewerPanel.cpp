@@ -344,7 +344,9 @@ QUrl HelpViewerPanel::getCurrentTopicUrl() const
     const QString folder = pageFolder(currentUrl, webView->getDefaultUrl());
 
     if (currentUrl.hasFragment()) {
-        const QString head = currentUrl.fragment().split(QLatin1Char('?'), Qt::KeepEmptyParts).first();
+        // Decoded fully: a topic path handed over as URL text arrives with its anchor's '#' (and any '%') escaped.
+        const QString head =
+            currentUrl.fragment(QUrl::FullyDecoded).split(QLatin1Char('?'), Qt::KeepEmptyParts).first();
         static const QRegularExpression helpIdPattern(QStringLiteral("^cshid=([0-9]+)$"));
         const QRegularExpressionMatch match = helpIdPattern.match(head);
         if (match.hasMatch())

@@ -95,6 +95,12 @@ void HelpViewerWidget::onSearchTermUpdated(const QString &newSearchString, bool 
     QWebEnginePage *currentPage = page();
     if (!currentPage)
         return;
+    // The engine takes the text it searched last as a step to the next match, and when only the case rule has
+    // changed and nothing matches any more it never answers. Ending the earlier search makes this a new one.
+    if (!newSearchString.isEmpty() && newSearchString == lastSearchText && caseSensitive != lastSearchWasCaseSensitive)
+        currentPage->findText(QString());
+    lastSearchText = newSearchString;
+    lastSearchWasCaseSensitive = caseSensitive;
     currentPage->findText(newSearchString, findFlags(caseSensitive, searchForward),
                           [view = QPointer<HelpViewerWidget>(this)](const QWebEngineFindTextResult &result) {
                               // The page may answer while the view is being torn down.

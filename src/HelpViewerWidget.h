@@ -49,4 +49,6 @@ private:
 
     QUrl defaultUrl;
     HelpIdUrlBuilder helpIdUrlBuilder;
+    QString lastSearchText;
+    bool lastSearchWasCaseSensitive = false;
 };

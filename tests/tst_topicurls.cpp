@@ -1,0 +1,206 @@
+#include "HelpIdUrlBuilder.h"
+#include "HelpViewerPanel.h"
+#include "HelpViewerWidget.h"
+#include "LogCapture.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <climits>
+#include <memory>
+
+namespace {
+
+constexpr int loadTimeout = 30000;
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(content);
+}
+
+const QByteArray plainPage = "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Page</title></head>"
+                             "<body>A page that leaves its address alone.</body></html>";
+
+} // namespace
+
+class TopicUrlsTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void getUrlForId_data();
+    void getUrlForId();
+    void getCurrentTopicUrl_data();
+    void getCurrentTopicUrl();
+    void getCurrentTopicUrl_withoutView_isEmpty();
+
+private:
+    bool navigate(const QVariant &target);
+
+    QTemporaryDir root;
+    QString helpFolder;
+    QUrl defaultUrl;
+    std::unique_ptr<HelpViewerPanel> panel;
+};
+
+void TopicUrlsTest::initTestCase()
+{
+    QVERIFY(root.isValid());
+    // Spaces, letters beyond ASCII and the two characters that mean something in a URL.
+    helpFolder = root.filePath(QStringLiteral("Help #1 100% W\u00e4nde"));
+    defaultUrl = QUrl::fromLocalFile(helpFolder + QStringLiteral("/Default.htm"));
+    for (const char *page : {"Default.htm", "Content/_TitlePage.htm", "Content/Neutral.htm",
+                             "Content/Walls/Wall_Defaults.htm"})
+        writeFile(helpFolder + QLatin1Char('/') + QLatin1String(page), plainPage);
+    writeFile(helpFolder + QStringLiteral("/Data/Alias.xml"),
+              "<A><Map Link='Walls/Wall_Defaults.htm#Layers' ResolvedId='1234'/><Map Link='Zero.htm' "
+              "ResolvedId='0'/></A>");
+
+    panel = std::make_unique<HelpViewerPanel>(nullptr, defaultUrl);
+    panel->resize(800, 600);
+    QSignalSpy loads(panel->topicView(), &QWebEngineView::loadFinished);
+    panel->show();
+    QVERIFY(loads.wait(loadTimeout));
+}
+
+void TopicUrlsTest::cleanupTestCase()
+{
+    panel.reset();
+}
+
+void TopicUrlsTest::getUrlForId_data()
+{
+    QTest::addColumn<QUrl>("defaultPage");
+    QTest::addColumn<int>("helpId");
+    QTest::addColumn<QString>("expected");
+
+    const QUrl windowsPage(QStringLiteral("file:///C:/Help/Default.htm"));
+    QTest::newRow("id") << windowsPage << 1234 << QStringLiteral("file:///C:/Help/Default.htm#cshid=1234");
+    QTest::newRow("negative id") << windowsPage << -7 << QStringLiteral("file:///C:/Help/Default.htm#cshid=-7");
+    QTest::newRow("zero") << windowsPage << 0 << QStringLiteral("file:///C:/Help/Default.htm#cshid=0");
+    QTest::newRow("largest") << windowsPage << INT_MAX
+                             << QStringLiteral("file:///C:/Help/Default.htm#cshid=2147483647");
+    QTest::newRow("smallest") << windowsPage << INT_MIN
+                              << QStringLiteral("file:///C:/Help/Default.htm#cshid=-2147483648");
+    QTest::newRow("fragment replaced") << QUrl(QStringLiteral("file:///C:/Help/Default.htm#Intro.htm")) << 5
+                                       << QStringLiteral("file:///C:/Help/Default.htm#cshid=5");
+    QTest::newRow("query kept") << QUrl(QStringLiteral("file:///C:/Help/Default.htm?lang=de#x")) << 5
+                                << QStringLiteral("file:///C:/Help/Default.htm?lang=de#cshid=5");
+    QTest::newRow("local path with space and umlaut")
+        << QUrl::fromLocalFile(QStringLiteral("/opt/Help Files/\u00dcbersicht.htm")) << 5
+        << QStringLiteral("file:///opt/Help%20Files/%C3%9Cbersicht.htm#cshid=5");
+}
+
+void TopicUrlsTest::getUrlForId()
+{
+    QFETCH(QUrl, defaultPage);
+    QFETCH(int, helpId);
+    QFETCH(QString, expected);
+
+    QCOMPARE(HelpIdUrlBuilder(defaultPage).getUrlForId(helpId).toString(QUrl::FullyEncoded), expected);
+}
+
+// Brings the view to the target through a page of another document first, so that every target is a new document
+// and reports its load. The target is a URL for the panel's showUrl, a help id for the view's loadTopicForId, or
+// text: a fragment that the default page's own script puts into its address, as help pages do.
+bool TopicUrlsTest::navigate(const QVariant &target)
+{
+    HelpViewerWidget *view = panel->topicView();
+    QSignalSpy loads(view, &QWebEngineView::loadFinished);
+    panel->showUrl(QUrl::fromLocalFile(helpFolder + QStringLiteral("/Content/Neutral.htm")));
+    if (!loads.wait(loadTimeout))
+        return false;
+    loads.clear();
+    if (target.typeId() == QMetaType::Int)
+        view->loadTopicForId(target.toInt());
+    else if (target.typeId() == QMetaType::QUrl)
+        panel->showUrl(target.toUrl());
+    else
+        panel->showUrl(defaultUrl);
+    if (!loads.wait(loadTimeout) || !loads.first().first().toBool())
+        return false;
+    if (target.typeId() != QMetaType::QString)
+        return true;
+    QSignalSpy changes(view, &QWebEngineView::urlChanged);
+    view->page()->runJavaScript(QStringLiteral("history.replaceState(null, '', '#%1')").arg(target.toString()));
+    return changes.wait(loadTimeout);
+}
+
+void TopicUrlsTest::getCurrentTopicUrl_data()
+{
+    QTest::addColumn<QVariant>("target");
+    QTest::addColumn<QUrl>("expected");
+
+    const QString page = defaultUrl.toString(QUrl::FullyEncoded);
+    const auto withFragment = [&page](const char *fragment) {
+        return QVariant(QUrl(page + QLatin1Char('#') + QString::fromUtf8(fragment), QUrl::TolerantMode));
+    };
+    const auto content = [this](const QString &relative) {
+        return QUrl::fromLocalFile(helpFolder + QStringLiteral("/Content/") + relative);
+    };
+    QUrl aliasTopic = content(QStringLiteral("Walls/Wall_Defaults.htm"));
+    aliasTopic.setFragment(QStringLiteral("Layers"));
+
+    QTest::newRow("help id shown by the view") << QVariant(1234) << aliasTopic;
+    QTest::newRow("help id in the alias map") << withFragment("cshid=1234") << aliasTopic;
+    QTest::newRow("help id with a query") << withFragment("cshid=1234?x=1") << aliasTopic;
+    QTest::newRow("help id not in the alias map: the default page") << withFragment("cshid=99") << defaultUrl;
+    QTest::newRow("help id beyond 32 bits counts as 0") << withFragment("cshid=4294967296")
+                                                        << content(QStringLiteral("Zero.htm"));
+    QTest::newRow("not all digits: a topic path") << withFragment("cshid=12a")
+                                                  << content(QStringLiteral("cshid=12a"));
+    QTest::newRow("negative help id: a topic path") << QVariant(-5) << content(QStringLiteral("cshid=-5"));
+    QTest::newRow("topic with an anchor") << withFragment("Walls/Wall_Defaults.htm#Layers")
+                                          << content(QStringLiteral("Walls/Wall_Defaults.htm"));
+    QTest::newRow("topic with an anchor, set by the page") << QVariant(QStringLiteral("Walls/Wall_Defaults.htm#Layers"))
+                                                           << content(QStringLiteral("Walls/Wall_Defaults.htm"));
+    QTest::newRow("topic with a query") << withFragment("Walls/Wall_Defaults.htm?q=wall")
+                                        << content(QStringLiteral("Walls/Wall_Defaults.htm"));
+    QTest::newRow("topic with space and umlaut") << withFragment("W%C3%A4nde/Wall%20Joins.htm")
+                                                 << content(QStringLiteral("W\u00e4nde/Wall Joins.htm"));
+    QTest::newRow("topic with a percent sign") << withFragment("Hundred%25.htm")
+                                               << content(QStringLiteral("Hundred%.htm"));
+    QTest::newRow("help id set by the page") << QVariant(QStringLiteral("cshid=1234")) << aliasTopic;
+    QTest::newRow("dot-dot folded") << withFragment("../Other/Page.htm")
+                                    << QUrl::fromLocalFile(helpFolder + QStringLiteral("/Other/Page.htm"));
+    QTest::newRow("default page: the title page") << QVariant(defaultUrl)
+                                                  << content(QStringLiteral("_TitlePage.htm"));
+    QTest::newRow("topic page: unchanged") << QVariant(content(QStringLiteral("Walls/Wall_Defaults.htm")))
+                                           << content(QStringLiteral("Walls/Wall_Defaults.htm"));
+}
+
+void TopicUrlsTest::getCurrentTopicUrl()
+{
+    QFETCH(QVariant, target);
+    QFETCH(QUrl, expected);
+
+    QVERIFY(navigate(target));
+    const QUrl topic = panel->getCurrentTopicUrl();
+    QVERIFY2(topic == expected, qPrintable(QStringLiteral("page %1 gave %2, expected %3")
+                                               .arg(panel->topicView()->url().toString(QUrl::FullyEncoded),
+                                                    topic.toString(QUrl::FullyEncoded),
+                                                    expected.toString(QUrl::FullyEncoded))));
+}
+
+void TopicUrlsTest::getCurrentTopicUrl_withoutView_isEmpty()
+{
+    HelpViewerPanel lonePanel(nullptr, defaultUrl);
+    delete lonePanel.topicView();
+
+    LogCapture log;
+    QCOMPARE(lonePanel.getCurrentTopicUrl(), QUrl());
+    QCOMPARE(log.lines(), QStringList{QStringLiteral(
+                              "Debug: Couldn't obtain the URL for the current page: current page does not exist.")});
+}
+
+HELPVIEWER_TEST_MAIN(TopicUrlsTest)
+#include "tst_topicurls.moc"
