@@ -21,28 +21,35 @@ HelpViewerWidget::HelpViewerWidget(QWidget *parent, const QUrl &defaultUrl)
     setPage(new HelpViewerWebEnginePage(defaultUrl, this));
     for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         child->installEventFilter(this);
-    load(defaultUrl);
+    loadIfLoadable(defaultUrl);
 }
 
 HelpViewerWidget::~HelpViewerWidget() = default;
 
 void HelpViewerWidget::loadDefaultTopic()
 {
-    load(defaultUrl);
+    loadIfLoadable(defaultUrl);
 }
 
 void HelpViewerWidget::loadUrl(const QUrl &url)
+{
+    loadIfLoadable(url);
+}
+
+void HelpViewerWidget::loadTopicForId(int helpId)
+{
+    loadIfLoadable(helpIdUrlBuilder.getUrlForId(helpId));
+}
+
+// The engine runs some schemes without asking the page (about:, javascript:), so only what the page's policy can
+// judge gets that far.
+void HelpViewerWidget::loadIfLoadable(const QUrl &url)
 {
     if (!NavigationPolicy::isLoadable(url)) {
         qDebug() << "Refused to load the URL into the view:" << url;
         return;
     }
     load(url);
-}
-
-void HelpViewerWidget::loadTopicForId(int helpId)
-{
-    load(helpIdUrlBuilder.getUrlForId(helpId));
 }
 
 void HelpViewerWidget::setZoom(double zoomFactor)

@@ -45,6 +45,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void loadIfLoadable(const QUrl &url);
     void applyStoredZoom();
 
     QUrl defaultUrl;

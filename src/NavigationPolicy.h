@@ -31,8 +31,7 @@ bool mayOpenOnDesktop(const QUrl &url, ProgramRules rules);
 Decision decide(const QString &helpFolderPath, const QUrl &url, QWebEnginePage::NavigationType type,
                 bool isMainFrame, ProgramRules rules = nativeProgramRules());
 
-// True for the URLs the view may be asked to load: the engine runs some schemes (about:, javascript:) without
-// asking the page, so everything but files and what the desktop may open is refused before it gets there.
+// True for the URLs the view may be asked to load: files, and what the desktop may open.
 bool isLoadable(const QUrl &url);
 
 } // namespace NavigationPolicy

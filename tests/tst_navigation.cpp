@@ -6,6 +6,7 @@
 #include "TestMain.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -330,9 +331,12 @@ bool NavigationTest::clickLink(const QString &href)
         return false;
     const QPoint target =
         panel->topicView()->mapToGlobal(QPoint(qRound(centre.at(0).toDouble()), qRound(centre.at(1).toDouble())));
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(target.x()),
-                    QString::number(target.y())})
-           && xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    // Waiting for the pointer to arrive would wait for ever when it is there already.
+    if (QCursor::pos() != target
+        && !xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(target.x()),
+                     QString::number(target.y())}))
+        return false;
+    return xdotool({QStringLiteral("click"), QStringLiteral("1")});
 }
 
 void NavigationTest::mainFrameLinkClick_refusedAndNothingOpened_data()

@@ -1,4 +1,5 @@
 #include "HelpViewerWidget.h"
+#include "LogCapture.h"
 #include "SettingsKeys.h"
 #include "TestMain.h"
 
@@ -87,6 +88,7 @@ private slots:
     void storedZoom_reappliedAfterEveryLoad();
     void wheel_data();
     void wheel();
+    void defaultPageThatIsNoUrl_loadsNothing();
     void findFlags_data();
     void findFlags();
     void findText_reportsWhetherTextOccurs_data();
@@ -315,6 +317,25 @@ void WebViewTest::wheel()
     QTRY_COMPARE_WITH_TIMEOUT(window->passedOnWheelEvents, clicks, eventTimeout);
     QVERIFY2(sameFactor(storedZoom().toDouble(), expected), qPrintable(storedZoom().toString()));
     QVERIFY2(sameFactor(view->zoomFactor(), expected), qPrintable(QString::number(view->zoomFactor(), 'g', 17)));
+}
+
+void WebViewTest::defaultPageThatIsNoUrl_loadsNothing()
+{
+    // A path where URL text belongs, as a host might pass it.
+    const QUrl path(root.filePath(QStringLiteral("Help/Default.htm")));
+    LogCapture log;
+    HelpViewerWidget pathView(nullptr, path);
+    QSignalSpy starts(&pathView, &QWebEngineView::loadStarted);
+    pathView.loadDefaultTopic();
+    pathView.loadTopicForId(5);
+
+    const QString refused = QStringLiteral("Debug: Refused to load the URL into the view: QUrl(\"%1\")");
+    QCOMPARE(log.linesStartingWith(QStringLiteral("Debug: Refused")),
+             (QStringList{refused.arg(path.toString()), refused.arg(path.toString()),
+                          refused.arg(path.toString() + QStringLiteral("#cshid=5"))}));
+    runJavaScript(pathView.page(), QStringLiteral("1"));
+    QCOMPARE(starts.size(), 0);
+    QVERIFY(pathView.url().isEmpty());
 }
 
 void WebViewTest::findFlags_data()
