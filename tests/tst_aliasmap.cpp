@@ -99,10 +99,10 @@ void AliasMapTest::readsAliasFile_data()
     QTest::newRow("link with fragment, query and entities")
         << plain
         << QByteArray("<A><Map Link='Walls/Wall_Defaults.htm#Layers' ResolvedId='1002'/>"
-                      "<Map Link='Q&amp;A/Fish &amp; Chips &#252;.htm?lang=en&amp;v=2#Part%201' ResolvedId='5'/>"
+                      "<Map Link='Q&amp;A/Fish &amp; Chips &#252;.htm?lang=en&amp;v=2#Section%201' ResolvedId='5'/>"
                       "<Map Link='Hundred%25.htm' ResolvedId='6'/></A>")
         << QList<Entry>{{1002, QStringLiteral("Walls/Wall_Defaults.htm"), QStringLiteral("Layers"), {}},
-                        {5, QStringLiteral("Q&A/Fish & Chips \u00fc.htm"), QStringLiteral("Part 1"),
+                        {5, QStringLiteral("Q&A/Fish & Chips \u00fc.htm"), QStringLiteral("Section 1"),
                          QStringLiteral("lang=en&v=2")},
                         {6, QStringLiteral("Hundred%.htm"), {}, {}}}
         << QStringList();
