@@ -16,7 +16,8 @@ CSHIdMapper::CSHIdMapper(const QUrl &defaultPageUrl)
         return;
     }
     QFile file(aliasFilePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // Not in text mode: that strips every 0x0D byte, which corrupts UTF-16 files; the XML reader handles line ends.
+    if (!file.open(QIODevice::ReadOnly)) {
         qDebug() << "Could not open file '" << aliasFilePath;
         return;
     }

@@ -120,6 +120,14 @@ void AliasMapTest::readsAliasFile_data()
         << QByteArray("\xff\xfe")
                + QByteArray(reinterpret_cast<const char *>(utf16Text.utf16()), 2 * utf16Text.size())
         << QList<Entry>{{9, QStringLiteral("\u00c4nderungen.htm"), {}, {}}} << QStringList();
+    // Text mode would strip every 0x0D byte, which in UTF-16 is half of a line break or of a letter such as U+010D.
+    const QString utf16Lines = QStringLiteral("<?xml version='1.0' encoding='utf-16'?>\r\n<A>\r\n"
+                                              "<Map Link='Te\u010d.htm' ResolvedId='10'/>\r\n</A>\r\n");
+    QTest::newRow("UTF-16 with CRLF line ends and a 0x0D byte in a letter")
+        << plain
+        << QByteArray("\xff\xfe")
+               + QByteArray(reinterpret_cast<const char *>(utf16Lines.utf16()), 2 * utf16Lines.size())
+        << QList<Entry>{{10, QStringLiteral("Te\u010d.htm"), {}, {}}} << QStringList();
     // A nested entity bomb stops at the reader's expansion limit instead of filling memory.
     QByteArray bomb = "<?xml version='1.0'?><!DOCTYPE A [<!ENTITY e0 'xxxxxxxxxx'>";
     for (int level = 1; level < 10; ++level)
