@@ -10,6 +10,8 @@ inline QString organizationDomain() { return QStringLiteral("quillmoor.com"); }
 inline QString applicationName() { return QStringLiteral("Veltrane 2024 Help"); }
 // Windows reads the version from the executable's version resource; other platforms get it from here.
 inline QString applicationVersion() { return QStringLiteral("25.1.0.45"); }
+// Matches the installed desktop entry, so a desktop can tie the window to it.
+inline QString desktopFileName() { return QStringLiteral("com.quillmoor.Veltrane2024Help"); }
 inline QString copyrightNotice() { return QStringLiteral("Copyright \u00A9 2024 Quillmoor, Inc. All rights reserved."); }
 
 } // namespace AppInfo

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -28,6 +29,15 @@ int main(int argc, char *argv[])
     }
     if (parsed.wrongArgumentCount)
         qDebug() << "Wrong number of arguments.";
+
+#ifndef Q_OS_WIN
+    // Windows shows the icon of the executable's resource; X11 and Wayland desktops take it from the window.
+    QIcon windowIcon;
+    for (const char *size : {"16", "32", "48", "256"})
+        windowIcon.addFile(QStringLiteral(":/app/app_icon_") + QLatin1String(size) + QStringLiteral(".png"));
+    QApplication::setWindowIcon(windowIcon);
+    QGuiApplication::setDesktopFileName(AppInfo::desktopFileName());
+#endif
 
     const StartupOptions &options = parsed.options;
     MainWindow window(options.serverAddress, options.serverPort, options.defaultPage, options.initialHelpId);
