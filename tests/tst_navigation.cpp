@@ -1,3 +1,4 @@
+#include "TestTools.h"
 #include "HelpViewerPanel.h"
 #include "HelpViewerWebEnginePage.h"
 #include "HelpViewerWidget.h"
@@ -53,31 +54,8 @@ public slots:
     void record(const QUrl &url) { urls.append(url); }
 };
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(content);
-}
-
 const QByteArray reportingPage = "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Frame</title></head><body>"
                                  "<script>parent.postMessage(location.href, '*');</script></body></html>";
-
-QVariant runJavaScript(QWebEnginePage *page, const QString &script)
-{
-    auto result = std::make_shared<std::optional<QVariant>>();
-    page->runJavaScript(script, [result](const QVariant &value) { *result = value; });
-    if (!QTest::qWaitFor([result] { return result->has_value(); }, loadTimeout))
-        qWarning("The page did not answer: %s", qPrintable(script));
-    return result->value_or(QVariant());
-}
-
-bool xdotool(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
 
 QString loadLine(const QUrl &url, const char *outcome)
 {

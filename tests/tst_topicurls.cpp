@@ -1,3 +1,4 @@
+#include "TestTools.h"
 #include "HelpIdUrlBuilder.h"
 #include "HelpViewerPanel.h"
 #include "HelpViewerWidget.h"
@@ -15,15 +16,6 @@
 namespace {
 
 constexpr int loadTimeout = 30000;
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(content);
-}
 
 const QByteArray plainPage = "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Page</title></head>"
                              "<body>A page that leaves its address alone.</body></html>";

@@ -1,3 +1,4 @@
+#include "TestTools.h"
 #include "HelpViewerWidget.h"
 #include "LogCapture.h"
 #include "SettingsKeys.h"
@@ -23,15 +24,6 @@ constexpr int loadTimeout = 30000;
 constexpr int eventTimeout = 10000;
 constexpr double startZoom = 1.5; // away from 1.0, so the engine's own zoom steps would give other factors
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(content);
-}
-
 QVariant storedZoom()
 {
     return QSettings().value(SettingsKeys::zoom());
@@ -41,20 +33,6 @@ bool sameFactor(double actual, double expected)
 {
     // The engine keeps zoom as a level and hands back the factor through pow/log.
     return std::abs(actual - expected) < 1e-9;
-}
-
-QVariant runJavaScript(QWebEnginePage *page, const QString &script)
-{
-    auto result = std::make_shared<std::optional<QVariant>>();
-    page->runJavaScript(script, [result](const QVariant &value) { *result = value; });
-    if (!QTest::qWaitFor([result] { return result->has_value(); }, loadTimeout))
-        qWarning("The page did not answer: %s", qPrintable(script));
-    return result->value_or(QVariant());
-}
-
-bool xdotool(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
 // The window around the view: it counts the wheel events that the view passes on.
