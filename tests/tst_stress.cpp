@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestTools.h"
 #include "ViewerProcess.h"
 
 #include <QCursor>
@@ -9,11 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -67,45 +63,6 @@ QString shownFragment(int id)
     return QStringLiteral("Shown.htm?id=%1\"").arg(id);
 }
 
-// Whether a top-level window of the process is mapped and viewable (no window manager: top-levels are the root's
-// children).
-bool hasViewableWindow(qint64 pid)
-{
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        return false;
-    }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const char pidName[] = "_NET_WM_PID";
-    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(pidName)), pidName), nullptr);
-    const xcb_atom_t pidAtom = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(atom);
-
-    bool viewable = false;
-    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
-    if (tree) {
-        const xcb_window_t *children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree) && !viewable; ++i) {
-            xcb_get_property_reply_t *property = xcb_get_property_reply(
-                connection, xcb_get_property(connection, 0, children[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-            const bool ours = property && xcb_get_property_value_length(property) == 4
-                && *static_cast<uint32_t *>(xcb_get_property_value(property)) == uint32_t(pid);
-            std::free(property);
-            if (!ours)
-                continue;
-            xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
-                connection, xcb_get_window_attributes(connection, children[i]), nullptr);
-            viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            std::free(attributes);
-        }
-        std::free(tree);
-    }
-    xcb_disconnect(connection);
-    return viewable;
-}
-
 // Resident memory of one process, from /proc (Linux).
 qint64 residentBytes(qint64 pid)
 {
@@ -140,11 +97,8 @@ private:
 void StressTest::initTestCase()
 {
     QVERIFY(helpDir.isValid());
-    for (const auto &[name, text] : {std::pair{"Default.htm", defaultPage}, std::pair{"Shown.htm", shownPage}}) {
-        QFile file(helpDir.filePath(QString::fromLatin1(name)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
+    writeFile(helpDir.filePath(QStringLiteral("Default.htm")), defaultPage);
+    writeFile(helpDir.filePath(QStringLiteral("Shown.htm")), shownPage);
     pageUrl = QUrl::fromLocalFile(helpDir.filePath(QStringLiteral("Default.htm"))).toString();
 }
 
@@ -153,7 +107,7 @@ bool StressTest::startViewer(ViewerProcess &viewer)
     viewer.start(viewer.hostArguments(pageUrl));
     if (!viewer.waitForConnection(startTimeoutMs) || !viewer.waitForLogLine(QStringLiteral("Default.htm\""), startTimeoutMs))
         return false;
-    if (!QTest::qWaitFor([&] { return hasViewableWindow(viewer.processId()); }, startTimeoutMs))
+    if (!viewer.waitForVisibleWindow(startTimeoutMs))
         return false;
     QCursor::setPos(0, 0);
     // A first id proves the viewer shows ids at once: the pointer is known to be outside.
@@ -166,7 +120,7 @@ void StressTest::floodOfIds_showWindowTakesEffectAndLastIdShown()
     ViewerProcess viewer;
     QVERIFY(startViewer(viewer));
     viewer.send(showWindowLine(false));
-    QTRY_VERIFY_WITH_TIMEOUT(!hasViewableWindow(viewer.processId()), effectTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer.waitForVisibleWindow(0), effectTimeoutMs);
 
     // 10,000 lines spread over one second, in writes of a hundred lines each.
     const int idsPerBatch = floodIds / floodBatches;
@@ -184,7 +138,7 @@ void StressTest::floodOfIds_showWindowTakesEffectAndLastIdShown()
     const int lastId = nextId - 1;
     viewer.send(showWindowLine(true));
     const qint64 sentAt = clock.elapsed();
-    QTRY_VERIFY_WITH_TIMEOUT(hasViewableWindow(viewer.processId()), effectTimeoutMs);
+    QVERIFY(viewer.waitForVisibleWindow(effectTimeoutMs));
     qInfo("flood sent in %lld ms; window shown %lld ms after its command", sentAt, clock.elapsed() - sentAt);
 
     QVERIFY(viewer.waitForLogLine(shownFragment(lastId), floodTimeoutMs));
@@ -217,7 +171,7 @@ void StressTest::hostClosesMidLine_viewerStaysUsable()
 
     // Still running, its window still there, and it still answers: a close request ends it cleanly.
     QVERIFY(viewer.isRunning());
-    QVERIFY(hasViewableWindow(viewer.processId()));
+    QVERIFY(viewer.waitForVisibleWindow(0));
     QVERIFY(viewer.requestClose());
     QVERIFY(viewer.waitForExit(effectTimeoutMs));
     QCOMPARE(viewer.exitStatus(), QProcess::NormalExit);
