@@ -11,8 +11,7 @@ public:
     FuzzInput(const uint8_t *data, std::size_t size)
         : front(data)
         , back(data + size)
-    {
-    }
+    { }
 
     std::size_t remaining() const { return static_cast<std::size_t>(back - front); }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-void discardMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
+void discardMessage(QtMsgType, const QMessageLogContext &, const QString &) { }
 
 struct HelpFolder
 {

@@ -35,7 +35,7 @@ constexpr int maxRepeatShift = 15;
 const QString probeLine = QStringLiteral("\n{\"command\":{\"showWindow\":true}}\n");
 const QString probeEntry = QStringLiteral("showWindow true");
 
-void discardMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
+void discardMessage(QtMsgType, const QMessageLogContext &, const QString &) { }
 
 class SignalRecord final : public QObject
 {
@@ -44,9 +44,8 @@ public:
     {
         connect(&parser, &CommandParser::showUrl, this,
                 [this](const QUrl &url) { entries << QStringLiteral("showUrl ") + url.toString(); });
-        connect(&parser, &CommandParser::showId, this, [this](int id, bool force) {
-            entries << QStringLiteral("showId %1 %2").arg(id).arg(force ? 1 : 0);
-        });
+        connect(&parser, &CommandParser::showId, this,
+                [this](int id, bool force) { entries << QStringLiteral("showId %1 %2").arg(id).arg(force ? 1 : 0); });
         connect(&parser, &CommandParser::showWindow, this, [this](bool show) {
             entries << (show ? QStringLiteral("showWindow true") : QStringLiteral("showWindow false"));
         });

@@ -54,14 +54,13 @@ QByteArray showIdLine(int id, bool force = false)
 
 QByteArray showWindowLine(bool show)
 {
-    return show ? QByteArray(R"({"command":{"showWindow":true}})" "\n")
-                : QByteArray(R"({"command":{"showWindow":false}})" "\n");
+    return show ? QByteArray(R"({"command":{"showWindow":true}})"
+                             "\n")
+                : QByteArray(R"({"command":{"showWindow":false}})"
+                             "\n");
 }
 
-QString shownFragment(int id)
-{
-    return QStringLiteral("Shown.htm?id=%1\"").arg(id);
-}
+QString shownFragment(int id) { return QStringLiteral("Shown.htm?id=%1\"").arg(id); }
 
 // Resident memory of one process, from /proc (Linux).
 qint64 residentBytes(qint64 pid)
@@ -105,7 +104,8 @@ void StressTest::initTestCase()
 bool StressTest::startViewer(ViewerProcess &viewer)
 {
     viewer.start(viewer.hostArguments(pageUrl));
-    if (!viewer.waitForConnection(startTimeoutMs) || !viewer.waitForLogLine(QStringLiteral("Default.htm\""), startTimeoutMs))
+    if (!viewer.waitForConnection(startTimeoutMs)
+        || !viewer.waitForLogLine(QStringLiteral("Default.htm\""), startTimeoutMs))
         return false;
     if (!viewer.waitForVisibleWindow(startTimeoutMs))
         return false;

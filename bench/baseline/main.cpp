@@ -28,8 +28,8 @@ constexpr int defaultExportCount = 4;
 
 QPageLayout pdfLayout()
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0.5, 0.5, 0.5),
-                       QPageLayout::Inch, QMarginsF(0, 0, 0, 0));
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0.5, 0.5, 0.5), QPageLayout::Inch,
+                       QMarginsF(0, 0, 0, 0));
 }
 
 // Exports one topic after another through a hidden view of its own, like the viewer's panel.
@@ -41,8 +41,7 @@ public:
         , topic(topic)
         , outputDir(outputDir)
         , remaining(count)
-    {
-    }
+    { }
 
     void exportNext()
     {

@@ -57,6 +57,8 @@ constexpr int commandTimeoutMs = 10000;
 constexpr int exportTimeoutMs = 60000;
 constexpr int settleMs = 1000;
 constexpr int modalPollMs = 1;
+// How long one wait for events may block before the condition is checked again.
+constexpr qint64 eventWaitMs = 50;
 constexpr int defaultGapMs = 10;
 // The sample help's alias map holds these ids.
 constexpr int firstSampleId = 1001;
@@ -84,7 +86,7 @@ bool runUntil(const std::function<bool()> &done, int timeoutMs)
         if (left <= 0)
             return false;
         QEventLoop loop;
-        QTimer::singleShot(std::min<qint64>(left, 50), &loop, &QEventLoop::quit);
+        QTimer::singleShot(std::min(left, eventWaitMs), &loop, &QEventLoop::quit);
         loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
@@ -193,8 +195,8 @@ int runLatency(const QStringList &arguments)
         channelMs.append(channel);
         directMs.append(load);
     }
-    printJson({{QStringLiteral("channel"), channelMs}, {QStringLiteral("direct"), directMs},
-               {QStringLiteral("lost"), lost}});
+    printJson(
+        {{QStringLiteral("channel"), channelMs}, {QStringLiteral("direct"), directMs}, {QStringLiteral("lost"), lost}});
     return 0;
 }
 
@@ -295,10 +297,7 @@ int runPdf(const QStringList &arguments)
     return 0;
 }
 
-QString aliasFilePath(const QString &helpDir)
-{
-    return QDir(helpDir).filePath(QStringLiteral("Data/Alias.xml"));
-}
+QString aliasFilePath(const QString &helpDir) { return QDir(helpDir).filePath(QStringLiteral("Data/Alias.xml")); }
 
 QUrl defaultPageOf(const QString &helpDir)
 {
@@ -377,8 +376,8 @@ extern "C" __attribute__((noinline)) std::map<int, QUrl> *helpviewerBenchPlainMa
         const QXmlStreamAttributes attributes = reader.attributes();
         if (!attributes.hasAttribute(QLatin1String("Link")) || !attributes.hasAttribute(QLatin1String("ResolvedId")))
             continue;
-        (*map)[attributes.value(QLatin1String("ResolvedId")).toInt()] =
-            QUrl(prefix + attributes.value(QLatin1String("Link")).toString(), QUrl::TolerantMode);
+        (*map)[attributes.value(QLatin1String("ResolvedId")).toInt()]
+            = QUrl(prefix + attributes.value(QLatin1String("Link")).toString(), QUrl::TolerantMode);
     }
     return map;
 }
@@ -474,7 +473,8 @@ int runConstruct(int argc, char *argv[])
     QWebEngineView *view = nullptr;
     qint64 constructStart = clock.nsecsElapsed();
     if (viewer) {
-        auto *mainWindow = new MainWindow(QHostAddress(QHostAddress::LocalHost), server.serverPort(), page, std::nullopt);
+        auto *mainWindow
+            = new MainWindow(QHostAddress(QHostAddress::LocalHost), server.serverPort(), page, std::nullopt);
         view = mainWindow->helpPanel()->topicView();
         window.reset(mainWindow);
     } else {
@@ -493,8 +493,10 @@ int runConstruct(int argc, char *argv[])
             loadedAt = clock.nsecsElapsed();
     });
     runUntil([&] { return loadedAt >= 0; }, startTimeoutMs);
-    printJson({{QStringLiteral("application"), applicationMs}, {QStringLiteral("construct"), constructMs},
-               {QStringLiteral("show"), showMs}, {QStringLiteral("loaded"), double(loadedAt) / 1e6}});
+    printJson({{QStringLiteral("application"), applicationMs},
+               {QStringLiteral("construct"), constructMs},
+               {QStringLiteral("show"), showMs},
+               {QStringLiteral("loaded"), double(loadedAt) / 1e6}});
     return 0;
 }
 

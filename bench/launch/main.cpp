@@ -9,8 +9,8 @@
 #include <xcb/xcb.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,8 +51,8 @@ void report(const char *format, ...)
 
 xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
 {
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t *reply
+        = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
@@ -75,8 +75,7 @@ class PatternMatcher
 public:
     explicit PatternMatcher(std::string pattern)
         : pattern(std::move(pattern))
-    {
-    }
+    { }
 
     bool feed(const char *data, size_t size)
     {
@@ -117,8 +116,7 @@ public:
     std::string readNew()
     {
         char events[4096];
-        while (fd >= 0 && read(fd, events, sizeof events) > 0) {
-        }
+        while (fd >= 0 && read(fd, events, sizeof events) > 0) { }
         refresh();
         std::string text;
         const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -243,10 +241,10 @@ int main(int argc, char *argv[])
     close(output[1]);
     report("pid %d\n", int(child));
 
-    std::vector<pollfd> fds{{xcb_get_file_descriptor(connection), POLLIN, 0},
-                            {output[0], POLLIN, 0},
-                            {STDIN_FILENO, POLLIN, 0},
-                            {follower.descriptor(), POLLIN, 0}};
+    std::vector<pollfd> fds {{xcb_get_file_descriptor(connection), POLLIN, 0},
+                             {output[0], POLLIN, 0},
+                             {STDIN_FILENO, POLLIN, 0},
+                             {follower.descriptor(), POLLIN, 0}};
     std::string input;
     for (;;) {
         poll(fds.data(), fds[3].fd >= 0 ? 4 : 3, pollTimeoutMs);
