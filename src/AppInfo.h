@@ -4,6 +4,8 @@
 
 namespace AppInfo {
 
+// clang-format off
+
 inline QString organizationName() { return QStringLiteral("Quillmoor, Inc."); }
 inline QString organizationDomain() { return QStringLiteral("quillmoor.com"); }
 // The executable's name gives the application name; tests that run in-process set it explicitly.
@@ -13,6 +15,7 @@ inline QString applicationVersion() { return QStringLiteral("25.1.0.45"); }
 // Matches the installed desktop entry, so a desktop can tie the window to it.
 inline QString desktopFileName() { return QStringLiteral("com.quillmoor.Veltrane2024Help"); }
 inline QString copyrightNotice() { return QStringLiteral("Copyright \u00A9 2024 Quillmoor, Inc. All rights reserved."); }
+// clang-format on
 
 } // namespace AppInfo
 

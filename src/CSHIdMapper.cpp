@@ -24,8 +24,8 @@ CSHIdMapper::CSHIdMapper(const QUrl &defaultPageUrl)
 
     // The link is URL text relative to the Content folder and may carry a fragment or a query of its own. The
     // folder is a path, so it is escaped first: a '#', '%' or space in it stays part of the path.
-    const QString contentFolderUrl =
-        QUrl::fromLocalFile(helpFolder + QStringLiteral("/Content/")).toString(QUrl::FullyEncoded);
+    const QString contentFolderUrl
+        = QUrl::fromLocalFile(helpFolder + QStringLiteral("/Content/")).toString(QUrl::FullyEncoded);
 
     QXmlStreamReader reader(&file);
     const QString mapName = QStringLiteral("Map");

@@ -29,7 +29,8 @@ public:
     // Attaches (or detaches) the input processing of thread to that of toThread; true when it succeeded.
     virtual bool attachThreadInput(ThreadId thread, ThreadId toThread, bool attach) = 0;
     virtual void setWindowPos(WindowHandle window, std::intptr_t insertAfter, int x, int y, int width, int height,
-                              unsigned int flags) = 0;
+                              unsigned int flags)
+        = 0;
     virtual void setForegroundWindow(WindowHandle window) = 0;
     virtual void setFocus(WindowHandle window) = 0;
 };

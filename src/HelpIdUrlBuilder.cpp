@@ -2,8 +2,7 @@
 
 HelpIdUrlBuilder::HelpIdUrlBuilder(const QUrl &defaultPageUrl)
     : baseUrl(defaultPageUrl)
-{
-}
+{ }
 
 QUrl HelpIdUrlBuilder::getUrlForId(int helpId) const
 {

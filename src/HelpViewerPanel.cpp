@@ -169,7 +169,8 @@ void HelpViewerPanel::createActions(QToolBar *toolBar, QMenu *actionMenu, QMenu 
 {
     auto *stickyAction = new QAction(this);
     configureAction(stickyAction, toolBar, actionMenu, QStringLiteral(":/images/sticky_mode.png"),
-                    QStringLiteral("Prevent &Dynamic Updates"), QStringLiteral("Prevent Help From Updating Dynamically"),
+                    QStringLiteral("Prevent &Dynamic Updates"),
+                    QStringLiteral("Prevent Help From Updating Dynamically"),
                     QKeySequence(QStringLiteral("Ctrl+1"), QKeySequence::NativeText), true);
     if (stickyAction->isCheckable())
         stickyAction->setChecked(dynamicUpdatesArePrevented);
@@ -345,8 +346,8 @@ QUrl HelpViewerPanel::getCurrentTopicUrl() const
 
     if (currentUrl.hasFragment()) {
         // Decoded fully: a topic path handed over as URL text arrives with its anchor's '#' (and any '%') escaped.
-        const QString head =
-            currentUrl.fragment(QUrl::FullyDecoded).split(QLatin1Char('?'), Qt::KeepEmptyParts).first();
+        const QString head
+            = currentUrl.fragment(QUrl::FullyDecoded).split(QLatin1Char('?'), Qt::KeepEmptyParts).first();
         static const QRegularExpression helpIdPattern(QStringLiteral("^cshid=([0-9]+)$"));
         const QRegularExpressionMatch match = helpIdPattern.match(head);
         if (match.hasMatch())

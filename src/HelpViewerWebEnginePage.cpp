@@ -14,7 +14,7 @@ HelpViewerWebEnginePage::HelpViewerWebEnginePage(const QUrl &startUrl, QObject *
         helpFolderPath = QFileInfo(startUrl.toLocalFile()).absolutePath();
     connect(this, &QWebEnginePage::loadFinished, this, &HelpViewerWebEnginePage::handleLoadFinished);
 
-    const WebAction hiddenActions[] = {ViewSource,       SavePage,          OpenLinkInThisWindow, OpenLinkInNewWindow,
+    const WebAction hiddenActions[] = {ViewSource,       SavePage,           OpenLinkInThisWindow, OpenLinkInNewWindow,
                                        OpenLinkInNewTab, DownloadLinkToDisk, DownloadImageToDisk,  DownloadMediaToDisk};
     for (const WebAction webAction : hiddenActions) {
         if (QAction *hidden = action(webAction))

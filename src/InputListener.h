@@ -22,5 +22,5 @@ signals:
 private:
     QTcpSocket socket;
     // Stateful, so a character whose bytes arrive in two reads is decoded whole.
-    QStringDecoder decoder {QStringDecoder::System};
+    QStringDecoder decoder{QStringDecoder::System};
 };

@@ -43,9 +43,7 @@ QRect savedWindowRect(QWidget *widget)
     const int y = top.toInt(&topOk);
     const int w = width.toInt(&widthOk);
     const int h = height.toInt(&heightOk);
-    const auto inRange = [](int value) {
-        return value >= -QWIDGETSIZE_MAX && value <= QWIDGETSIZE_MAX;
-    };
+    const auto inRange = [](int value) { return value >= -QWIDGETSIZE_MAX && value <= QWIDGETSIZE_MAX; };
     if (!leftOk || !topOk || !widthOk || !heightOk || !inRange(x) || !inRange(y) || w <= 0 || h <= 0
         || w > QWIDGETSIZE_MAX || h > QWIDGETSIZE_MAX)
         return defaultWindowRect(widget);
@@ -68,8 +66,7 @@ MainWindow::MainWindow(const QHostAddress &serverAddress, quint16 serverPort, co
 
     if (QScreen *currentScreen = screen()) {
         // A rectangle left behind on a monitor that is gone would open the window out of reach.
-        if (!currentScreen->virtualSiblingAt(rect.topLeft())
-            && !currentScreen->virtualSiblingAt(rect.topRight()))
+        if (!currentScreen->virtualSiblingAt(rect.topLeft()) && !currentScreen->virtualSiblingAt(rect.topRight()))
             rect = defaultWindowRect(this);
     }
     setGeometry(rect);

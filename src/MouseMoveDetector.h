@@ -32,7 +32,7 @@ public:
     MouseMoveDetector(const MouseMoveDetector &) = delete;
     MouseMoveDetector &operator=(const MouseMoveDetector &) = delete;
 
-    static constexpr std::chrono::milliseconds pollInterval {100};
+    static constexpr std::chrono::milliseconds pollInterval{100};
 
 private:
     MouseMoveDetector() = default;

@@ -29,24 +29,24 @@ QString fileNameOf(const QString &path)
 bool hasWindowsProgramSuffix(const QString &localPath)
 {
     static const QStringList programSuffixes = {
-        QStringLiteral("exe"),         QStringLiteral("com"),        QStringLiteral("bat"),
-        QStringLiteral("cmd"),         QStringLiteral("ps1"),        QStringLiteral("psm1"),
-        QStringLiteral("psd1"),        QStringLiteral("ps1xml"),     QStringLiteral("psc1"),
-        QStringLiteral("vb"),          QStringLiteral("vbs"),        QStringLiteral("vbe"),
-        QStringLiteral("js"),          QStringLiteral("jse"),        QStringLiteral("ws"),
-        QStringLiteral("wsf"),         QStringLiteral("wsc"),        QStringLiteral("wsh"),
-        QStringLiteral("sct"),         QStringLiteral("msi"),        QStringLiteral("msp"),
-        QStringLiteral("mst"),         QStringLiteral("scr"),        QStringLiteral("pif"),
-        QStringLiteral("lnk"),         QStringLiteral("url"),        QStringLiteral("website"),
-        QStringLiteral("hta"),         QStringLiteral("chm"),        QStringLiteral("cpl"),
-        QStringLiteral("msc"),         QStringLiteral("jar"),        QStringLiteral("reg"),
-        QStringLiteral("inf"),         QStringLiteral("ins"),        QStringLiteral("isp"),
-        QStringLiteral("scf"),         QStringLiteral("shb"),        QStringLiteral("shs"),
-        QStringLiteral("appref-ms"),   QStringLiteral("application"), QStringLiteral("gadget"),
-        QStringLiteral("appx"),        QStringLiteral("appxbundle"), QStringLiteral("msix"),
-        QStringLiteral("msixbundle"),  QStringLiteral("diagcab"),    QStringLiteral("settingcontent-ms"),
-        QStringLiteral("library-ms"),  QStringLiteral("search-ms"),  QStringLiteral("searchconnector-ms"),
-        QStringLiteral("dll"),         QStringLiteral("sys"),        QStringLiteral("drv"),
+        QStringLiteral("exe"),        QStringLiteral("com"),         QStringLiteral("bat"),
+        QStringLiteral("cmd"),        QStringLiteral("ps1"),         QStringLiteral("psm1"),
+        QStringLiteral("psd1"),       QStringLiteral("ps1xml"),      QStringLiteral("psc1"),
+        QStringLiteral("vb"),         QStringLiteral("vbs"),         QStringLiteral("vbe"),
+        QStringLiteral("js"),         QStringLiteral("jse"),         QStringLiteral("ws"),
+        QStringLiteral("wsf"),        QStringLiteral("wsc"),         QStringLiteral("wsh"),
+        QStringLiteral("sct"),        QStringLiteral("msi"),         QStringLiteral("msp"),
+        QStringLiteral("mst"),        QStringLiteral("scr"),         QStringLiteral("pif"),
+        QStringLiteral("lnk"),        QStringLiteral("url"),         QStringLiteral("website"),
+        QStringLiteral("hta"),        QStringLiteral("chm"),         QStringLiteral("cpl"),
+        QStringLiteral("msc"),        QStringLiteral("jar"),         QStringLiteral("reg"),
+        QStringLiteral("inf"),        QStringLiteral("ins"),         QStringLiteral("isp"),
+        QStringLiteral("scf"),        QStringLiteral("shb"),         QStringLiteral("shs"),
+        QStringLiteral("appref-ms"),  QStringLiteral("application"), QStringLiteral("gadget"),
+        QStringLiteral("appx"),       QStringLiteral("appxbundle"),  QStringLiteral("msix"),
+        QStringLiteral("msixbundle"), QStringLiteral("diagcab"),     QStringLiteral("settingcontent-ms"),
+        QStringLiteral("library-ms"), QStringLiteral("search-ms"),   QStringLiteral("searchconnector-ms"),
+        QStringLiteral("dll"),        QStringLiteral("sys"),         QStringLiteral("drv"),
     };
     QString name = fileNameOf(localPath);
     // Windows drops trailing dots and spaces from file names, so "setup.exe. " still runs.
@@ -115,11 +115,11 @@ bool mayOpenOnDesktop(const QUrl &url, ProgramRules rules)
     // Whether a file on another machine is a program cannot be told from here.
     const QString localPath = url.toLocalFile();
     return url.host().isEmpty() && !localPath.isEmpty() && !namesAnotherMachine(localPath)
-           && !isProgramFile(localPath, rules);
+        && !isProgramFile(localPath, rules);
 }
 
-Decision decide(const QString &helpFolderPath, const QUrl &url, QWebEnginePage::NavigationType type,
-                bool isMainFrame, ProgramRules rules)
+Decision decide(const QString &helpFolderPath, const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame,
+                ProgramRules rules)
 {
     if (!helpFolderPath.isEmpty() && url.isLocalFile()) {
         if (type == QWebEnginePage::NavigationTypeLinkClicked && isMainFrame)

@@ -7,7 +7,8 @@
 // What the main view does with a navigation: the decision is kept free of the page so tests can ask it directly.
 namespace NavigationPolicy {
 
-enum class Decision {
+enum class Decision
+{
     Accept, // the view shows it
     Ignore, // refused, nothing else happens
     OpenOnDesktop, // refused in the view and handed to the desktop's handler
@@ -15,7 +16,11 @@ enum class Decision {
 };
 
 // Which desktop decides what a file does when it is opened; a parameter so both can be tested on one system.
-enum class ProgramRules { Windows, Unix };
+enum class ProgramRules
+{
+    Windows,
+    Unix
+};
 
 ProgramRules nativeProgramRules();
 
@@ -28,8 +33,8 @@ bool isProgramFile(const QString &localPath, ProgramRules rules);
 // True for the URLs the desktop may have: web and mail links, and local files that are documents.
 bool mayOpenOnDesktop(const QUrl &url, ProgramRules rules);
 
-Decision decide(const QString &helpFolderPath, const QUrl &url, QWebEnginePage::NavigationType type,
-                bool isMainFrame, ProgramRules rules = nativeProgramRules());
+Decision decide(const QString &helpFolderPath, const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame,
+                ProgramRules rules = nativeProgramRules());
 
 // True for the URLs the view may be asked to load: files, and what the desktop may open.
 bool isLoadable(const QUrl &url);

@@ -37,8 +37,7 @@ SearchWidget::SearchWidget(QWidget *parent)
     previousButton->setShortcut(previousShortcut);
     previousButton->setToolTip(toolTipWithShortcut(QStringLiteral("Find Previous"), previousShortcut));
 
-    auto *nextButton
-        = new QPushButton(QIcon(QStringLiteral(":/images/search_next.png")), QStringLiteral("Next"));
+    auto *nextButton = new QPushButton(QIcon(QStringLiteral(":/images/search_next.png")), QStringLiteral("Next"));
     const QKeySequence nextShortcut(QKeySequence::FindNext);
     nextButton->setShortcut(nextShortcut);
     nextButton->setToolTip(toolTipWithShortcut(QStringLiteral("Find Next"), nextShortcut));
@@ -50,8 +49,7 @@ SearchWidget::SearchWidget(QWidget *parent)
     caseSensitiveCheckBox->setToolTip(
         toolTipWithShortcut(QStringLiteral("Toggle Case Sensitive Search"), caseShortcut));
 
-    connect(searchTermLineEdit, &QLineEdit::textChanged, this,
-            &SearchWidget::onSearchTermLineEditTextChanged);
+    connect(searchTermLineEdit, &QLineEdit::textChanged, this, &SearchWidget::onSearchTermLineEditTextChanged);
     connect(previousButton, &QPushButton::clicked, this, &SearchWidget::onPreviousSearchResultButtonClicked);
     connect(nextButton, &QPushButton::clicked, this, &SearchWidget::onNextSearchResultButtonClicked);
     connect(caseSensitiveCheckBox, &QCheckBox::stateChanged, this, &SearchWidget::onCaseSensitiveChanged);

@@ -4,6 +4,8 @@
 
 namespace SettingsKeys {
 
+// clang-format off
+
 inline QString windowRectLeft() { return QStringLiteral("window_rect_left"); }
 inline QString windowRectTop() { return QStringLiteral("window_rect_top"); }
 inline QString windowRectWidth() { return QStringLiteral("window_rect_width"); }
@@ -13,5 +15,6 @@ inline QString preventDynamicUpdates() { return QStringLiteral("prevent_dynamic_
 inline QString showAddressWidget() { return QStringLiteral("show_address_widget"); }
 inline QString zoom() { return QStringLiteral("zoom"); }
 inline QString exportPdfDirectory() { return QStringLiteral("export_pdf_directory"); }
+// clang-format on
 
 } // namespace SettingsKeys

@@ -47,7 +47,8 @@ public:
     {
         window.show();
         window.activateWindow();
-        return QTest::qWaitForWindowActive(&window) && QTest::qWaitFor([this] { return !loads->isEmpty(); }, loadTimeout);
+        return QTest::qWaitForWindowActive(&window)
+            && QTest::qWaitFor([this] { return !loads->isEmpty(); }, loadTimeout);
     }
 
     QWebEnginePage *page() const { return panel->topicView() ? panel->topicView()->page() : nullptr; }
@@ -122,8 +123,8 @@ public:
 
     static QString describe(QWidget *modal)
     {
-        return QString::fromLatin1(modal->metaObject()->className()) + QStringLiteral(" \"")
-               + modal->windowTitle() + QLatin1Char('"');
+        return QString::fromLatin1(modal->metaObject()->className()) + QStringLiteral(" \"") + modal->windowTitle()
+            + QLatin1Char('"');
     }
 
 private:
@@ -223,14 +224,14 @@ inline bool isA4(const QString &pageSize)
     constexpr double tolerance = 1.0;
     const QStringList parts = pageSize.split(QLatin1Char(' '));
     return parts.size() == 5 && qAbs(parts.at(0).toDouble() - a4Width) < tolerance && parts.at(1) == QLatin1String("x")
-           && qAbs(parts.at(2).toDouble() - a4Height) < tolerance && parts.at(4) == QLatin1String("(A4)");
+        && qAbs(parts.at(2).toDouble() - a4Height) < tolerance && parts.at(4) == QLatin1String("(A4)");
 }
 
 // The PDF's text with all white space folded to single spaces.
 inline QString pdfText(const QString &path)
 {
-    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
-                                                  QStringLiteral("-")})
+    return runTool(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")})
         .simplified();
 }
 
@@ -238,9 +239,10 @@ inline QString pdfText(const QString &path)
 inline QImage pdfFirstPage(const QString &path, int dpi)
 {
     const QString prefix = path + QStringLiteral(".page");
-    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
-                                         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                                         QStringLiteral("-png"), QStringLiteral("-singlefile"), path, prefix});
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
+             QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), QStringLiteral("-singlefile"), path,
+             prefix});
     return QImage(prefix + QStringLiteral(".png"));
 }
 

@@ -16,11 +16,16 @@ namespace {
 
 const QString separator = QStringLiteral("---");
 
-const QStringList toolBarTexts = {
-    QStringLiteral("Prevent &Dynamic Updates"), QStringLiteral("&Back"),        QStringLiteral("&Forward"),
-    QStringLiteral("Home &Topic"),              QStringLiteral("&Print"),       QStringLiteral("&Export PDF"),
-    QStringLiteral("&Reset Zoom"),              QStringLiteral("Zoom &In"),     QStringLiteral("Zoom &Out"),
-    QStringLiteral("&Find In Page")};
+const QStringList toolBarTexts = {QStringLiteral("Prevent &Dynamic Updates"),
+                                  QStringLiteral("&Back"),
+                                  QStringLiteral("&Forward"),
+                                  QStringLiteral("Home &Topic"),
+                                  QStringLiteral("&Print"),
+                                  QStringLiteral("&Export PDF"),
+                                  QStringLiteral("&Reset Zoom"),
+                                  QStringLiteral("Zoom &In"),
+                                  QStringLiteral("Zoom &Out"),
+                                  QStringLiteral("&Find In Page")};
 
 QUrl sampleDefaultPage()
 {
@@ -129,19 +134,42 @@ void ActionsTest::tipsIconsAndShortcuts_data()
     QTest::addColumn<bool>("hasIcon");
 
     // Standard keys as Qt resolves them on this platform.
-    QTest::newRow("sticky") << "Prevent &Dynamic Updates" << "Prevent Help From Updating Dynamically" << "Ctrl+1"
-                            << true;
-    QTest::newRow("back") << "&Back" << "Move Back In History" << "Alt+Left" << true;
-    QTest::newRow("forward") << "&Forward" << "Move Forward In History" << "Alt+Right" << true;
-    QTest::newRow("home") << "Home &Topic" << "Show Default Help Topic" << "Ctrl+Home" << true;
-    QTest::newRow("print") << "&Print" << "Print" << "Ctrl+P" << true;
-    QTest::newRow("export") << "&Export PDF" << "Export PDF" << "Ctrl+Shift+P" << true;
-    QTest::newRow("reset zoom") << "&Reset Zoom" << "Reset Zoom" << "Ctrl+2" << true;
-    QTest::newRow("zoom in") << "Zoom &In" << "Zoom In" << "Ctrl++" << true;
-    QTest::newRow("zoom out") << "Zoom &Out" << "Zoom Out" << "Ctrl+-" << true;
-    QTest::newRow("find") << "&Find In Page" << "Find In Page" << "Ctrl+F" << true;
-    QTest::newRow("show address") << "&Show Address" << "Show Address" << "Ctrl+3" << false;
-    QTest::newRow("about") << "&About..." << "About..." << "" << false;
+    QTest::newRow("sticky") << "Prevent &Dynamic Updates"
+                            << "Prevent Help From Updating Dynamically"
+                            << "Ctrl+1" << true;
+    QTest::newRow("back") << "&Back"
+                          << "Move Back In History"
+                          << "Alt+Left" << true;
+    QTest::newRow("forward") << "&Forward"
+                             << "Move Forward In History"
+                             << "Alt+Right" << true;
+    QTest::newRow("home") << "Home &Topic"
+                          << "Show Default Help Topic"
+                          << "Ctrl+Home" << true;
+    QTest::newRow("print") << "&Print"
+                           << "Print"
+                           << "Ctrl+P" << true;
+    QTest::newRow("export") << "&Export PDF"
+                            << "Export PDF"
+                            << "Ctrl+Shift+P" << true;
+    QTest::newRow("reset zoom") << "&Reset Zoom"
+                                << "Reset Zoom"
+                                << "Ctrl+2" << true;
+    QTest::newRow("zoom in") << "Zoom &In"
+                             << "Zoom In"
+                             << "Ctrl++" << true;
+    QTest::newRow("zoom out") << "Zoom &Out"
+                              << "Zoom Out"
+                              << "Ctrl+-" << true;
+    QTest::newRow("find") << "&Find In Page"
+                          << "Find In Page"
+                          << "Ctrl+F" << true;
+    QTest::newRow("show address") << "&Show Address"
+                                  << "Show Address"
+                                  << "Ctrl+3" << false;
+    QTest::newRow("about") << "&About..."
+                           << "About..."
+                           << "" << false;
 }
 
 void ActionsTest::tipsIconsAndShortcuts()
@@ -262,8 +290,9 @@ void ActionsTest::aboutBox_showsNameVersionAndCopyright()
     menuAction(window.window, QStringLiteral("&About..."))->trigger();
 
     QVERIFY2(driver.finished() && driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
-    QCOMPARE(boxes, QStringList{QStringLiteral("About Veltrane 2024 Help|Veltrane 2024 Help 25.1.0.45\n"
-                                               "Copyright \u00A9 2024 Quillmoor, Inc. All rights reserved.")});
+    QCOMPARE(boxes,
+             QStringList{QStringLiteral("About Veltrane 2024 Help|Veltrane 2024 Help 25.1.0.45\n"
+                                        "Copyright \u00A9 2024 Quillmoor, Inc. All rights reserved.")});
     QVERIFY(ownedByPanel);
 }
 
@@ -275,8 +304,10 @@ void ActionsTest::icons_areUncompressed128PixelRgba_data()
     for (const char *name : {"sticky_mode", "back", "forward", "home_topic", "print", "export_pdf", "reset_zoom",
                              "zoom_in", "zoom_out", "search_text"})
         QTest::newRow(name) << QString::fromLatin1(name) << QString();
-    QTest::newRow("search_previous") << "search_previous" << "back";
-    QTest::newRow("search_next") << "search_next" << "forward";
+    QTest::newRow("search_previous") << "search_previous"
+                                     << "back";
+    QTest::newRow("search_next") << "search_next"
+                                 << "forward";
 }
 
 void ActionsTest::icons_areUncompressed128PixelRgba()

@@ -72,8 +72,7 @@ void AddressWidgetTest::hiddenBar_takesTextAndStaysHidden()
     QVERIFY(bar->isHidden());
     QCOMPARE(bar->text(), QStringLiteral("file:///help/Content/Walls/Wall_Tools.htm"));
     bar->show();
-    QCOMPARE(bar->findChild<QLineEdit *>()->text(),
-             QStringLiteral("file:///help/Content/Walls/Wall_Tools.htm"));
+    QCOMPARE(bar->findChild<QLineEdit *>()->text(), QStringLiteral("file:///help/Content/Walls/Wall_Tools.htm"));
 }
 
 HELPVIEWER_TEST_MAIN(AddressWidgetTest)

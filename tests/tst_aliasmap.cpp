@@ -28,8 +28,7 @@ QStringList expandLines(const QStringList &lines, const QString &aliasFilePath)
     return result;
 }
 
-const QString missingLine =
-    QStringLiteral("Debug: Could not populate Id map. The file ' {path} ' does not exist.");
+const QString missingLine = QStringLiteral("Debug: Could not populate Id map. The file ' {path} ' does not exist.");
 const QString notPopulatedLine = QStringLiteral("Debug: Error: help id map not populated");
 
 QString parseErrorLine(const QString &error)
@@ -92,10 +91,9 @@ void AliasMapTest::readsAliasFile_data()
         << plain << QByteArray("<A><Map Link='a.htm' ResolvedId='1'/><Map Link='b.htm' ResolvedId='2'/><B></A>")
         << QList<Entry>{{1, QStringLiteral("a.htm"), {}, {}}, {2, QStringLiteral("b.htm"), {}, {}}}
         << QStringList{parseErrorLine(QStringLiteral("Opening and ending tag mismatch."))};
-    QTest::newRow("truncated file")
-        << plain << QByteArray("<A><Map Link='a.htm' ResolvedId='1'/><Map Link='b.h")
-        << QList<Entry>{{1, QStringLiteral("a.htm"), {}, {}}}
-        << QStringList{parseErrorLine(QStringLiteral("Premature end of document."))};
+    QTest::newRow("truncated file") << plain << QByteArray("<A><Map Link='a.htm' ResolvedId='1'/><Map Link='b.h")
+                                    << QList<Entry>{{1, QStringLiteral("a.htm"), {}, {}}}
+                                    << QStringList{parseErrorLine(QStringLiteral("Premature end of document."))};
     QTest::newRow("link with fragment, query and entities")
         << plain
         << QByteArray("<A><Map Link='Walls/Wall_Defaults.htm#Layers' ResolvedId='1002'/>"
@@ -117,8 +115,7 @@ void AliasMapTest::readsAliasFile_data()
                                              "<A><Map Link='\u00c4nderungen.htm' ResolvedId='9'/></A>");
     QTest::newRow("UTF-16 with its declaration")
         << plain
-        << QByteArray("\xff\xfe")
-               + QByteArray(reinterpret_cast<const char *>(utf16Text.utf16()), 2 * utf16Text.size())
+        << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(utf16Text.utf16()), 2 * utf16Text.size())
         << QList<Entry>{{9, QStringLiteral("\u00c4nderungen.htm"), {}, {}}} << QStringList();
     // Text mode would strip every 0x0D byte, which in UTF-16 is half of a line break or of a letter such as U+010D.
     const QString utf16Lines = QStringLiteral("<?xml version='1.0' encoding='utf-16'?>\r\n<A>\r\n"
@@ -126,7 +123,7 @@ void AliasMapTest::readsAliasFile_data()
     QTest::newRow("UTF-16 with CRLF line ends and a 0x0D byte in a letter")
         << plain
         << QByteArray("\xff\xfe")
-               + QByteArray(reinterpret_cast<const char *>(utf16Lines.utf16()), 2 * utf16Lines.size())
+            + QByteArray(reinterpret_cast<const char *>(utf16Lines.utf16()), 2 * utf16Lines.size())
         << QList<Entry>{{10, QStringLiteral("Te\u010d.htm"), {}, {}}} << QStringList();
     // A nested entity bomb stops at the reader's expansion limit instead of filling memory.
     QByteArray bomb = "<?xml version='1.0'?><!DOCTYPE A [<!ENTITY e0 'xxxxxxxxxx'>";

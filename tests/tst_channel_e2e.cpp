@@ -22,9 +22,9 @@ bool hasVisibleWindow(qint64 pid)
 {
     QProcess xdotool;
     // No name pattern: with one, the search also matches the root window.
-    xdotool.start(QStringLiteral("xdotool"),
-                  {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid),
-                   QStringLiteral("--onlyvisible")});
+    xdotool.start(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--onlyvisible")});
     if (!xdotool.waitForFinished())
         return false;
     return !xdotool.readAllStandardOutput().trimmed().isEmpty();
@@ -43,8 +43,7 @@ void ChannelEndToEndTest::hostCommands_takeEffectInTheViewer()
 {
     const QString helpDir = QStringLiteral(HELPVIEWER_SAMPLE_HELP_DIR);
     const QUrl defaultPage = QUrl::fromLocalFile(QDir(helpDir).filePath(QStringLiteral("Default.htm")));
-    const QUrl topic
-        = QUrl::fromLocalFile(QDir(helpDir).filePath(QStringLiteral("Content/Walls/Wall_Tools.htm")));
+    const QUrl topic = QUrl::fromLocalFile(QDir(helpDir).filePath(QStringLiteral("Content/Walls/Wall_Tools.htm")));
 
     ViewerProcess viewer;
     viewer.start(viewer.hostArguments(defaultPage.toString()));
@@ -75,8 +74,8 @@ void ChannelEndToEndTest::hostCommands_takeEffectInTheViewer()
 
     // The host going away leaves a window the user can go on reading.
     viewer.connection()->disconnectFromHost();
-    QVERIFY(viewer.waitForLogLine(
-        QStringLiteral("Debug: Tcp Socket Error  QAbstractSocket::RemoteHostClosedError"), windowTimeoutMs));
+    QVERIFY(viewer.waitForLogLine(QStringLiteral("Debug: Tcp Socket Error  QAbstractSocket::RemoteHostClosedError"),
+                                  windowTimeoutMs));
     QVERIFY(viewer.isRunning());
     QVERIFY(hasVisibleWindow(viewer.processId()));
 }

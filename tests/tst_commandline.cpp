@@ -54,64 +54,60 @@ void CommandLineTest::parse_data()
     const QString address = QStringLiteral("192.168.1.7");
     const QString localhost = QStringLiteral("127.0.0.1");
 
-    QTest::newRow("three positionals")
-        << three << QString() << false << address << 4711 << page << QVariant();
-    QTest::newRow("-id after") << three + QStringList{id, number} << QString() << false << address << 4711
-                               << page << QVariant(1234);
-    QTest::newRow("--id after") << three + QStringList{longId, number} << QString() << false << address
-                                << 4711 << page << QVariant(1234);
-    QTest::newRow("-id before") << QStringList{id, number} + three << QString() << false << address << 4711
-                                << page << QVariant(1234);
-    QTest::newRow("--id=N before") << QStringList{QStringLiteral("--id=1234")} + three << QString() << false
-                                   << address << 4711 << page << QVariant(1234);
-    QTest::newRow("-id between") << QStringList{address, id, number, QStringLiteral("4711"), page}
-                                 << QString() << false << address << 4711 << page << QVariant(1234);
-    QTest::newRow("negative id") << three + QStringList{id, QStringLiteral("-5")} << QString() << false
-                                 << address << 4711 << page << QVariant(-5);
-    QTest::newRow("-id abc") << three + QStringList{id, QStringLiteral("abc")} << QString() << false
-                             << address << 4711 << page << QVariant(0);
-    QTest::newRow("id beyond int") << three + QStringList{id, QStringLiteral("2147483648")} << QString()
-                                   << false << address << 4711 << page << QVariant(0);
-    QTest::newRow("no arguments") << QStringList() << QString() << true << localhost << int(defaultPort)
-                                  << builtInPage << QVariant();
+    QTest::newRow("three positionals") << three << QString() << false << address << 4711 << page << QVariant();
+    QTest::newRow("-id after") << three + QStringList{id, number} << QString() << false << address << 4711 << page
+                               << QVariant(1234);
+    QTest::newRow("--id after") << three + QStringList{longId, number} << QString() << false << address << 4711 << page
+                                << QVariant(1234);
+    QTest::newRow("-id before") << QStringList{id, number} + three << QString() << false << address << 4711 << page
+                                << QVariant(1234);
+    QTest::newRow("--id=N before") << QStringList{QStringLiteral("--id=1234")} + three << QString() << false << address
+                                   << 4711 << page << QVariant(1234);
+    QTest::newRow("-id between") << QStringList{address, id, number, QStringLiteral("4711"), page} << QString() << false
+                                 << address << 4711 << page << QVariant(1234);
+    QTest::newRow("negative id") << three + QStringList{id, QStringLiteral("-5")} << QString() << false << address
+                                 << 4711 << page << QVariant(-5);
+    QTest::newRow("-id abc") << three + QStringList{id, QStringLiteral("abc")} << QString() << false << address << 4711
+                             << page << QVariant(0);
+    QTest::newRow("id beyond int") << three + QStringList{id, QStringLiteral("2147483648")} << QString() << false
+                                   << address << 4711 << page << QVariant(0);
+    QTest::newRow("no arguments") << QStringList() << QString() << true << localhost << int(defaultPort) << builtInPage
+                                  << QVariant();
     QTest::newRow("no positionals, -id") << QStringList{id, number} << QString() << true << localhost
                                          << int(defaultPort) << builtInPage << QVariant(1234);
     QTest::newRow("two positionals") << three.mid(0, 2) << QString() << true << localhost << int(defaultPort)
                                      << builtInPage << QVariant();
-    QTest::newRow("four positionals") << three + QStringList{QStringLiteral("extra")} << QString() << true
-                                      << localhost << int(defaultPort) << builtInPage << QVariant();
-    QTest::newRow("port not a number") << QStringList{address, QStringLiteral("abc"), page} << QString()
-                                       << false << address << 0 << page << QVariant();
-    QTest::newRow("port beyond 16 bits") << QStringList{address, QStringLiteral("65536"), page} << QString()
-                                         << false << address << 0 << page << QVariant();
-    QTest::newRow("address not an address")
-        << QStringList{QStringLiteral("localhost"), QStringLiteral("4711"), page} << QString() << false
-        << QString() << 4711 << page << QVariant();
-    QTest::newRow("page taken verbatim")
-        << QStringList{address, QStringLiteral("4711"), QStringLiteral("/a folder/Default.htm")} << QString()
-        << false << address << 4711 << QStringLiteral("/a folder/Default.htm") << QVariant();
-    QTest::newRow("-h -v") << three + QStringList{QStringLiteral("-h"), QStringLiteral("-v")} << QString()
-                           << false << address << 4711 << page << QVariant();
-    QTest::newRow("--help --version")
-        << QStringList{QStringLiteral("--help"), QStringLiteral("--version")} + three << QString() << false
-        << address << 4711 << page << QVariant();
-    QTest::newRow("-help -version") << three
-            + QStringList{QStringLiteral("-help"), QStringLiteral("-version")}
+    QTest::newRow("four positionals") << three + QStringList{QStringLiteral("extra")} << QString() << true << localhost
+                                      << int(defaultPort) << builtInPage << QVariant();
+    QTest::newRow("port not a number") << QStringList{address, QStringLiteral("abc"), page} << QString() << false
+                                       << address << 0 << page << QVariant();
+    QTest::newRow("port beyond 16 bits") << QStringList{address, QStringLiteral("65536"), page} << QString() << false
+                                         << address << 0 << page << QVariant();
+    QTest::newRow("address not an address") << QStringList{QStringLiteral("localhost"), QStringLiteral("4711"), page}
+                                            << QString() << false << QString() << 4711 << page << QVariant();
+    QTest::newRow("page taken verbatim") << QStringList{address, QStringLiteral("4711"),
+                                                        QStringLiteral("/a folder/Default.htm")}
+                                         << QString() << false << address << 4711
+                                         << QStringLiteral("/a folder/Default.htm") << QVariant();
+    QTest::newRow("-h -v") << three + QStringList{QStringLiteral("-h"), QStringLiteral("-v")} << QString() << false
+                           << address << 4711 << page << QVariant();
+    QTest::newRow("--help --version") << QStringList{QStringLiteral("--help"), QStringLiteral("--version")} + three
+                                      << QString() << false << address << 4711 << page << QVariant();
+    QTest::newRow("-help -version") << three + QStringList{QStringLiteral("-help"), QStringLiteral("-version")}
                                     << QString() << false << address << 4711 << page << QVariant();
 
     QTest::newRow("unknown option") << three + QStringList{QStringLiteral("-bogus")}
                                     << QStringLiteral("Unknown option 'bogus'.") << false << localhost
                                     << int(defaultPort) << QString() << QVariant();
     QTest::newRow("unknown option, two dashes, before")
-        << QStringList{QStringLiteral("--bogus")} + three << QStringLiteral("Unknown option 'bogus'.")
-        << false << localhost << int(defaultPort) << QString() << QVariant();
+        << QStringList{QStringLiteral("--bogus")} + three << QStringLiteral("Unknown option 'bogus'.") << false
+        << localhost << int(defaultPort) << QString() << QVariant();
     // A dash starts an option: a negative port is no number but an unknown option.
     QTest::newRow("negative port") << QStringList{address, QStringLiteral("-1"), page}
-                                   << QStringLiteral("Unknown option '1'.") << false << localhost
-                                   << int(defaultPort) << QString() << QVariant();
-    QTest::newRow("-id without value")
-        << three + QStringList{id} << QStringLiteral("Missing value after '-id'.") << false << localhost
-        << int(defaultPort) << QString() << QVariant();
+                                   << QStringLiteral("Unknown option '1'.") << false << localhost << int(defaultPort)
+                                   << QString() << QVariant();
+    QTest::newRow("-id without value") << three + QStringList{id} << QStringLiteral("Missing value after '-id'.")
+                                       << false << localhost << int(defaultPort) << QString() << QVariant();
 }
 
 void CommandLineTest::parse()
@@ -155,25 +151,21 @@ void CommandLineTest::viewer_data()
     const QStringList host{QStringLiteral("127.0.0.1"), portToken, pageToken};
     const QString cshid = pageToken + QStringLiteral("#cshid=");
 
-    QTest::newRow("--id after positionals")
-        << host + QStringList{QStringLiteral("--id"), QStringLiteral("1002")} << QString() << false
-        << cshid + QStringLiteral("1002") << true;
-    QTest::newRow("-id before positionals")
-        << QStringList{QStringLiteral("-id"), QStringLiteral("1001")} + host << QString() << false
-        << cshid + QStringLiteral("1001") << true;
-    QTest::newRow("-id abc") << host + QStringList{QStringLiteral("-id"), QStringLiteral("abc")} << QString()
-                             << false << cshid + QStringLiteral("0") << true;
-    QTest::newRow("-h -v") << host + QStringList{QStringLiteral("-h"), QStringLiteral("-v")} << QString()
-                           << false << pageToken << true;
+    QTest::newRow("--id after positionals") << host + QStringList{QStringLiteral("--id"), QStringLiteral("1002")}
+                                            << QString() << false << cshid + QStringLiteral("1002") << true;
+    QTest::newRow("-id before positionals") << QStringList{QStringLiteral("-id"), QStringLiteral("1001")} + host
+                                            << QString() << false << cshid + QStringLiteral("1001") << true;
+    QTest::newRow("-id abc") << host + QStringList{QStringLiteral("-id"), QStringLiteral("abc")} << QString() << false
+                             << cshid + QStringLiteral("0") << true;
+    QTest::newRow("-h -v") << host + QStringList{QStringLiteral("-h"), QStringLiteral("-v")} << QString() << false
+                           << pageToken << true;
     QTest::newRow("no arguments") << QStringList() << QString() << true << builtInPage << false;
-    QTest::newRow("four positionals")
-        << host + QStringList{QStringLiteral("extra")} << QString() << true << builtInPage << false;
+    QTest::newRow("four positionals") << host + QStringList{QStringLiteral("extra")} << QString() << true << builtInPage
+                                      << false;
     QTest::newRow("unknown option") << host + QStringList{QStringLiteral("-bogus")}
-                                    << QStringLiteral("Unknown option 'bogus'.") << false << QString()
-                                    << false;
-    QTest::newRow("-id without value")
-        << host + QStringList{QStringLiteral("-id")} << QStringLiteral("Missing value after '-id'.") << false
-        << QString() << false;
+                                    << QStringLiteral("Unknown option 'bogus'.") << false << QString() << false;
+    QTest::newRow("-id without value") << host + QStringList{QStringLiteral("-id")}
+                                       << QStringLiteral("Missing value after '-id'.") << false << QString() << false;
 }
 
 void CommandLineTest::viewer()
@@ -193,9 +185,7 @@ void CommandLineTest::viewer()
 
     const QString argsLine = debugLine("Application args: ", QStringList{programName} + arguments);
     const QString wrongCountLine = QStringLiteral("Debug: Wrong number of arguments.");
-    const auto logText = [&viewer] {
-        return viewer.logLines().join(QLatin1Char('\n')).toLocal8Bit();
-    };
+    const auto logText = [&viewer] { return viewer.logLines().join(QLatin1Char('\n')).toLocal8Bit(); };
 
     if (!errorText.isEmpty()) {
         QVERIFY(viewer.waitForExit());
@@ -224,8 +214,7 @@ void CommandLineTest::viewer()
     QCOMPARE(loadLines.size(), 1);
     QString loadLine;
     QDebug(&loadLine) << "Loading of URL '" << QUrl(loadedUrl) << "' finished ";
-    QVERIFY2(loadLines.first().startsWith(QStringLiteral("Info: ") + loadLine),
-             qPrintable(loadLines.first()));
+    QVERIFY2(loadLines.first().startsWith(QStringLiteral("Info: ") + loadLine), qPrintable(loadLines.first()));
     // The viewer connects to its host while the window is built; a wrong count sends it to the default port.
     QCOMPARE(bool(viewer.connection()), connectsToHost);
 }

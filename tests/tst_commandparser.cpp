@@ -66,72 +66,64 @@ void CommandParserTest::commandLine_emitsItsSignal_data()
 
     QTest::newRow("showUrl, tolerant parse")
         << commandLine(R"({"showUrl":"file:///C:/ProgramData/Quillmoor Ardent/Help/Default.htm"})")
-        << QStringList {"showUrl file:///C:/ProgramData/Quillmoor%20Ardent/Help/Default.htm"};
+        << QStringList{"showUrl file:///C:/ProgramData/Quillmoor%20Ardent/Help/Default.htm"};
     QTest::newRow("showUrl, invalid URL still emitted")
-        << commandLine(R"({"showUrl":"http://[::1"})") << QStringList {"showUrl <invalid>"};
+        << commandLine(R"({"showUrl":"http://[::1"})") << QStringList{"showUrl <invalid>"};
     QTest::newRow("showId") << commandLine(R"({"showId":{"id":1234,"force":false}})")
-                            << QStringList {"showId 1234 false"};
+                            << QStringList{"showId 1234 false"};
     QTest::newRow("showId forced") << commandLine(R"({"showId":{"force":true,"id":-7}})")
-                                   << QStringList {"showId -7 true"};
-    QTest::newRow("showWindow true") << commandLine(R"({"showWindow":true})")
-                                     << QStringList {"showWindow true"};
-    QTest::newRow("showWindow false")
-        << commandLine(R"({"showWindow":false})") << QStringList {"showWindow false"};
+                                   << QStringList{"showId -7 true"};
+    QTest::newRow("showWindow true") << commandLine(R"({"showWindow":true})") << QStringList{"showWindow true"};
+    QTest::newRow("showWindow false") << commandLine(R"({"showWindow":false})") << QStringList{"showWindow false"};
 
     QTest::newRow("precedence: showUrl first")
         << commandLine(R"({"showWindow":true,"showId":{"id":1},"showUrl":"file:///a.htm"})")
-        << QStringList {"showUrl file:///a.htm"};
+        << QStringList{"showUrl file:///a.htm"};
     QTest::newRow("precedence: showId before showWindow")
-        << commandLine(R"({"showWindow":true,"showId":{"id":1}})") << QStringList {"showId 1 false"};
+        << commandLine(R"({"showWindow":true,"showId":{"id":1}})") << QStringList{"showId 1 false"};
     QTest::newRow("showUrl a number counts as absent")
-        << commandLine(R"({"showUrl":5,"showWindow":false})") << QStringList {"showWindow false"};
+        << commandLine(R"({"showUrl":5,"showWindow":false})") << QStringList{"showWindow false"};
     QTest::newRow("showId an array counts as absent")
-        << commandLine(R"({"showId":[1234],"showWindow":true})") << QStringList {"showWindow true"};
+        << commandLine(R"({"showId":[1234],"showWindow":true})") << QStringList{"showWindow true"};
     QTest::newRow("showWindow a string") << commandLine(R"({"showWindow":"true"})") << QStringList();
     QTest::newRow("showWindow a number") << commandLine(R"({"showWindow":1})") << QStringList();
     QTest::newRow("showUrl null, showId string, showWindow null")
         << commandLine(R"({"showUrl":null,"showId":"42","showWindow":null})") << QStringList();
-    QTest::newRow("command keys are case-sensitive")
-        << commandLine(R"({"ShowWindow":true})") << QStringList();
-    QTest::newRow("other keys ignored")
-        << QStringLiteral(R"({"version":2,"command":{"reply":true,"showWindow":true},"x":[]})")
-        << QStringList {"showWindow true"};
+    QTest::newRow("command keys are case-sensitive") << commandLine(R"({"ShowWindow":true})") << QStringList();
+    QTest::newRow("other keys ignored") << QStringLiteral(
+        R"({"version":2,"command":{"reply":true,"showWindow":true},"x":[]})")
+                                        << QStringList{"showWindow true"};
 
-    QTest::newRow("id a string") << commandLine(R"({"showId":{"id":"42"}})")
-                                 << QStringList {"showId 0 false"};
-    QTest::newRow("showId empty") << commandLine(R"({"showId":{}})") << QStringList {"showId 0 false"};
+    QTest::newRow("id a string") << commandLine(R"({"showId":{"id":"42"}})") << QStringList{"showId 0 false"};
+    QTest::newRow("showId empty") << commandLine(R"({"showId":{}})") << QStringList{"showId 0 false"};
     QTest::newRow("id fractional, force true")
-        << commandLine(R"({"showId":{"id":42.5,"force":true}})") << QStringList {"showId 0 true"};
-    QTest::newRow("id integral double")
-        << commandLine(R"({"showId":{"id":42.0}})") << QStringList {"showId 42 false"};
+        << commandLine(R"({"showId":{"id":42.5,"force":true}})") << QStringList{"showId 0 true"};
+    QTest::newRow("id integral double") << commandLine(R"({"showId":{"id":42.0}})") << QStringList{"showId 42 false"};
     QTest::newRow("id int max") << commandLine(R"({"showId":{"id":2147483647}})")
-                                << QStringList {"showId 2147483647 false"};
+                                << QStringList{"showId 2147483647 false"};
     QTest::newRow("id int min") << commandLine(R"({"showId":{"id":-2147483648}})")
-                                << QStringList {"showId -2147483648 false"};
-    QTest::newRow("id above int range")
-        << commandLine(R"({"showId":{"id":2147483648}})") << QStringList {"showId 0 false"};
-    QTest::newRow("id below int range")
-        << commandLine(R"({"showId":{"id":-2147483649}})") << QStringList {"showId 0 false"};
+                                << QStringList{"showId -2147483648 false"};
+    QTest::newRow("id above int range") << commandLine(R"({"showId":{"id":2147483648}})")
+                                        << QStringList{"showId 0 false"};
+    QTest::newRow("id below int range") << commandLine(R"({"showId":{"id":-2147483649}})")
+                                        << QStringList{"showId 0 false"};
     QTest::newRow("id 64-bit max") << commandLine(R"({"showId":{"id":9223372036854775807}})")
-                                   << QStringList {"showId 0 false"};
+                                   << QStringList{"showId 0 false"};
     QTest::newRow("id beyond 64 bits") << commandLine(R"({"showId":{"id":123456789012345678901234567890}})")
-                                       << QStringList {"showId 0 false"};
-    QTest::newRow("id 1e10") << commandLine(R"({"showId":{"id":1e10}})") << QStringList {"showId 0 false"};
+                                       << QStringList{"showId 0 false"};
+    QTest::newRow("id 1e10") << commandLine(R"({"showId":{"id":1e10}})") << QStringList{"showId 0 false"};
     QTest::newRow("id beyond double: not JSON") << commandLine(R"({"showId":{"id":1e400}})") << QStringList();
     QTest::newRow("id null, force a string")
-        << commandLine(R"({"showId":{"id":null,"force":"true"}})") << QStringList {"showId 0 false"};
-    QTest::newRow("force a number") << commandLine(R"({"showId":{"id":3,"force":1}})")
-                                    << QStringList {"showId 3 false"};
+        << commandLine(R"({"showId":{"id":null,"force":"true"}})") << QStringList{"showId 0 false"};
+    QTest::newRow("force a number") << commandLine(R"({"showId":{"id":3,"force":1}})") << QStringList{"showId 3 false"};
 
     QTest::newRow("command a string") << QStringLiteral(R"({"command":"showWindow"})") << QStringList();
     QTest::newRow("command a number") << QStringLiteral(R"({"command":1})") << QStringList();
     QTest::newRow("command a boolean") << QStringLiteral(R"({"command":true})") << QStringList();
     QTest::newRow("command null") << QStringLiteral(R"({"command":null})") << QStringList();
-    QTest::newRow("command an array")
-        << QStringLiteral(R"({"command":[{"showWindow":true}]})") << QStringList();
+    QTest::newRow("command an array") << QStringLiteral(R"({"command":[{"showWindow":true}]})") << QStringList();
     QTest::newRow("command absent") << QStringLiteral(R"({"showWindow":true})") << QStringList();
-    QTest::newRow("top-level array") << QStringLiteral(R"([{"command":{"showWindow":true}}])")
-                                     << QStringList();
+    QTest::newRow("top-level array") << QStringLiteral(R"([{"command":{"showWindow":true}}])") << QStringList();
     QTest::newRow("top-level scalar") << QStringLiteral("42") << QStringList();
 }
 
@@ -148,7 +140,7 @@ void CommandParserTest::commandLine_emitsItsSignal()
     // Whatever the line was, the parser is ready for the next one.
     record.entries.clear();
     parser.handleInputReceived(hideLine + QLatin1Char('\n'));
-    QCOMPARE(record.entries, QStringList {"showWindow false"});
+    QCOMPARE(record.entries, QStringList{"showWindow false"});
 }
 
 // How the text of successive reads is cut into command lines.
@@ -157,54 +149,50 @@ void CommandParserTest::deliveries_emitInLineOrder_data()
     QTest::addColumn<QStringList>("deliveries");
     QTest::addColumn<QStringList>("expected");
 
-    const QStringList hideShow {"showWindow false", "showWindow true"};
-    QTest::newRow("two lines, LF") << QStringList {hideLine + "\n" + showLine + "\n"} << hideShow;
-    QTest::newRow("two lines, CRLF") << QStringList {hideLine + "\r\n" + showLine + "\r\n"} << hideShow;
-    QTest::newRow("two lines, CR") << QStringList {hideLine + "\r" + showLine + "\r"} << hideShow;
+    const QStringList hideShow{"showWindow false", "showWindow true"};
+    QTest::newRow("two lines, LF") << QStringList{hideLine + "\n" + showLine + "\n"} << hideShow;
+    QTest::newRow("two lines, CRLF") << QStringList{hideLine + "\r\n" + showLine + "\r\n"} << hideShow;
+    QTest::newRow("two lines, CR") << QStringList{hideLine + "\r" + showLine + "\r"} << hideShow;
     QTest::newRow("blank and empty lines skipped")
-        << QStringList {"\n \t \r\n\n" + hideLine + "\n\n   \n" + showLine + "\n \n"} << hideShow;
+        << QStringList{"\n \t \r\n\n" + hideLine + "\n\n   \n" + showLine + "\n \n"} << hideShow;
     QTest::newRow("garbage line between two good ones")
-        << QStringList {hideLine + "\nnot json at all {\n" + showLine + "\n"} << hideShow;
+        << QStringList{hideLine + "\nnot json at all {\n" + showLine + "\n"} << hideShow;
     QTest::newRow("non-command JSON between two good ones")
-        << QStringList {hideLine + "\n[1,2]\n{\"command\":\"x\"}\n{}\n" + showLine + "\n"} << hideShow;
-    QTest::newRow("each line a delivery of its own")
-        << QStringList {hideLine + "\n", showLine + "\n"} << hideShow;
+        << QStringList{hideLine + "\n[1,2]\n{\"command\":\"x\"}\n{}\n" + showLine + "\n"} << hideShow;
+    QTest::newRow("each line a delivery of its own") << QStringList{hideLine + "\n", showLine + "\n"} << hideShow;
     QTest::newRow("three signals in line order")
-        << QStringList {showLine + "\n" + idLine + "\n" + hideLine + "\n"}
-        << QStringList {"showWindow true", "showId 1234 true", "showWindow false"};
+        << QStringList{showLine + "\n" + idLine + "\n" + hideLine + "\n"}
+        << QStringList{"showWindow true", "showId 1234 true", "showWindow false"};
 
-    QTest::newRow("complete document without line break")
-        << QStringList {hideLine} << QStringList {"showWindow false"};
+    QTest::newRow("complete document without line break") << QStringList{hideLine} << QStringList{"showWindow false"};
     QTest::newRow("complete document with trailing blanks")
-        << QStringList {hideLine + "  \t"} << QStringList {"showWindow false"};
+        << QStringList{hideLine + "  \t"} << QStringList{"showWindow false"};
     QTest::newRow("documents without line breaks, one per delivery")
-        << QStringList {hideLine, showLine, idLine}
-        << QStringList {"showWindow false", "showWindow true", "showId 1234 true"};
+        << QStringList{hideLine, showLine, idLine}
+        << QStringList{"showWindow false", "showWindow true", "showId 1234 true"};
     QTest::newRow("line break after a document carried out at once")
-        << QStringList {hideLine, "\n", "\r\n", showLine + "\n"} << hideShow;
+        << QStringList{hideLine, "\n", "\r\n", showLine + "\n"} << hideShow;
     QTest::newRow("two documents on one line are no command line")
-        << QStringList {hideLine + showLine, "\n" + hideLine + " " + showLine + "\n"} << QStringList();
+        << QStringList{hideLine + showLine, "\n" + hideLine + " " + showLine + "\n"} << QStringList();
 
     QTest::newRow("line split across two deliveries")
-        << QStringList {hideLine + "\n" + showLine.left(10), showLine.mid(10) + "\n"} << hideShow;
+        << QStringList{hideLine + "\n" + showLine.left(10), showLine.mid(10) + "\n"} << hideShow;
     QTest::newRow("line split across three deliveries")
-        << QStringList {idLine.left(5), idLine.mid(5, 20), idLine.mid(25) + "\n"}
-        << QStringList {"showId 1234 true"};
+        << QStringList{idLine.left(5), idLine.mid(5, 20), idLine.mid(25) + "\n"} << QStringList{"showId 1234 true"};
     QTest::newRow("CRLF split between CR and LF")
-        << QStringList {hideLine + "\r", "\n" + showLine + "\r", "\n"} << hideShow;
+        << QStringList{hideLine + "\r", "\n" + showLine + "\r", "\n"} << hideShow;
     QTest::newRow("split inside a string holding brackets, no line break")
-        << QStringList {R"({"command":{"showUrl":"file:///a}]}\)", R"("}]"}})"}
-        << QStringList {"showUrl file:///a%7D]%7D%22%7D]"};
+        << QStringList{R"({"command":{"showUrl":"file:///a}]}\)", R"("}]"}})"}
+        << QStringList{"showUrl file:///a%7D]%7D%22%7D]"};
     QTest::newRow("tail completed by garbage")
-        << QStringList {hideLine.left(12), "garbage\n" + showLine + "\n"} << QStringList {"showWindow true"};
+        << QStringList{hideLine.left(12), "garbage\n" + showLine + "\n"} << QStringList{"showWindow true"};
     QTest::newRow("tail broken by a line break")
-        << QStringList {hideLine.left(12), "\n" + hideLine.mid(12) + "\n" + showLine + "\n"}
-        << QStringList {"showWindow true"};
+        << QStringList{hideLine.left(12), "\n" + hideLine.mid(12) + "\n" + showLine + "\n"}
+        << QStringList{"showWindow true"};
     QTest::newRow("tail that cannot become a document")
-        << QStringList {"{}{", R"("command":{"showWindow":false}})", "\n" + showLine + "\n"}
-        << QStringList {"showWindow true"};
-    QTest::newRow("tail of garbage") << QStringList {"garb", "age\n" + showLine}
-                                     << QStringList {"showWindow true"};
+        << QStringList{"{}{", R"("command":{"showWindow":false}})", "\n" + showLine + "\n"}
+        << QStringList{"showWindow true"};
+    QTest::newRow("tail of garbage") << QStringList{"garb", "age\n" + showLine} << QStringList{"showWindow true"};
 }
 
 void CommandParserTest::deliveries_emitInLineOrder()
@@ -227,9 +215,8 @@ void CommandParserTest::lineCutAtEveryPosition_carriedOutOnce()
         SignalRecord record(parser);
         parser.handleInputReceived(text.left(cut));
         parser.handleInputReceived(text.mid(cut));
-        QVERIFY2(
-            record.entries == (QStringList {"showId 1234 true", "showWindow false"}),
-            qPrintable(QStringLiteral("cut at %1: ").arg(cut) + record.entries.join(QLatin1String(", "))));
+        QVERIFY2(record.entries == (QStringList{"showId 1234 true", "showWindow false"}),
+                 qPrintable(QStringLiteral("cut at %1: ").arg(cut) + record.entries.join(QLatin1String(", "))));
     }
 }
 
@@ -251,14 +238,14 @@ void CommandParserTest::badInput_nextCommandStillWorks_data()
     QTest::newRow("NUL inside a command line")
         << QByteArray("{\"command\":{\"showWindow\"\0:false}}\n", 34) << QStringList();
     QTest::newRow("invalid UTF-8") << QByteArray("{\"command\":{\"showUrl\":\"\xC3\x28\xFE\"}}\n\xC0\xAF\n")
-                                   << QStringList {"showUrl %EF%BF%BD(%EF%BF%BD"};
+                                   << QStringList{"showUrl %EF%BF%BD(%EF%BF%BD"};
     QByteArray highBytes;
     for (int byte = 0x80; byte <= 0xFF; ++byte)
         highBytes.append(static_cast<char>(byte));
     QTest::newRow("bytes 0x80 to 0xFF") << highBytes << QStringList();
     QTest::newRow("bytes 0x80 to 0xFF in a URL")
         << ("{\"command\":{\"showUrl\":\"file:///" + highBytes.left(2) + "\"}}\n")
-        << QStringList {"showUrl file:///%EF%BF%BD%EF%BF%BD"};
+        << QStringList{"showUrl file:///%EF%BF%BD%EF%BF%BD"};
     QTest::newRow("megabytes without a line break") << QByteArray(3 * commandLineBound, 'x') << QStringList();
     QTest::newRow("megabytes of an open document")
         << ("{\"a\":\"" + QByteArray(3 * commandLineBound, 'x')) << QStringList();
@@ -290,7 +277,7 @@ void CommandParserTest::badInput_nextCommandStillWorks()
 
     record.entries.clear();
     parser.handleInputReceived(QStringLiteral("\n") + showLine + QStringLiteral("\n") + hideLine);
-    QCOMPARE(record.entries, (QStringList {"showWindow true", "showWindow false"}));
+    QCOMPARE(record.entries, (QStringList{"showWindow true", "showWindow false"}));
 }
 
 void CommandParserTest::sizeBound_data()
@@ -301,16 +288,12 @@ void CommandParserTest::sizeBound_data()
     QTest::addColumn<bool>("carriedOut");
 
     const QString lineFeed = QStringLiteral("\n");
-    QTest::newRow("at the bound, one delivery")
-        << commandLineBound << commandLineBound * 2 << lineFeed << true;
+    QTest::newRow("at the bound, one delivery") << commandLineBound << commandLineBound * 2 << lineFeed << true;
     QTest::newRow("at the bound, many deliveries") << commandLineBound << megabyteChunk << lineFeed << true;
     QTest::newRow("at the bound, no line break") << commandLineBound << megabyteChunk << QString() << true;
-    QTest::newRow("over the bound, one delivery")
-        << commandLineBound + 1 << commandLineBound * 2 << lineFeed << false;
-    QTest::newRow("over the bound, many deliveries")
-        << commandLineBound + 1 << megabyteChunk << lineFeed << false;
-    QTest::newRow("over the bound, no line break")
-        << commandLineBound + 1 << megabyteChunk << QString() << false;
+    QTest::newRow("over the bound, one delivery") << commandLineBound + 1 << commandLineBound * 2 << lineFeed << false;
+    QTest::newRow("over the bound, many deliveries") << commandLineBound + 1 << megabyteChunk << lineFeed << false;
+    QTest::newRow("over the bound, no line break") << commandLineBound + 1 << megabyteChunk << QString() << false;
 }
 
 void CommandParserTest::sizeBound()
@@ -327,14 +310,13 @@ void CommandParserTest::sizeBound()
     LogCapture log;
     for (qsizetype offset = 0; offset < text.size(); offset += chunk)
         parser.handleInputReceived(text.mid(offset, chunk));
-    QCOMPARE(record.entries, carriedOut ? QStringList {"showWindow false"} : QStringList());
+    QCOMPARE(record.entries, carriedOut ? QStringList{"showWindow false"} : QStringList());
     QCOMPARE(log.lines(),
-             carriedOut ? QStringList()
-                        : QStringList {"Debug: Dropped a command line longer than 1048576 characters."});
+             carriedOut ? QStringList() : QStringList{"Debug: Dropped a command line longer than 1048576 characters."});
 
     record.entries.clear();
     parser.handleInputReceived(QStringLiteral("\n") + showLine + QStringLiteral("\n"));
-    QCOMPARE(record.entries, QStringList {"showWindow true"});
+    QCOMPARE(record.entries, QStringList{"showWindow true"});
 }
 
 HELPVIEWER_TEST_GUILESS_MAIN(CommandParserTest)

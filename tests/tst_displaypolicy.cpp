@@ -126,8 +126,7 @@ public:
     {
         QSignalSpy loads(view, &QWebEngineView::loadFinished);
         window->show();
-        if (!waitUntil([this] { return window->windowHandle() && window->windowHandle()->isExposed(); },
-                       loadTimeout))
+        if (!waitUntil([this] { return window->windowHandle() && window->windowHandle()->isExposed(); }, loadTimeout))
             return false;
         // With a window manager the frame arrives a little after the window.
         if (!waitUntil([this] { return window->frameGeometry() != window->geometry(); }, pointerTimeout))
@@ -172,10 +171,7 @@ public:
         auto *toolBar = panel->findChild<QToolBar *>();
         return toolBar ? actionWithText(toolBar->actions(), text) : nullptr;
     }
-    QAction *menuAction(const QString &text) const
-    {
-        return actionWithText(window->menuBar()->actions(), text);
-    }
+    QAction *menuAction(const QString &text) const { return actionWithText(window->menuBar()->actions(), text); }
     // The bar has no meta-object of its own, so findChild() cannot tell it from any other widget.
     AddressWidget *addressBar() const
     {
@@ -248,36 +244,34 @@ void DisplayPolicyTest::policy_data()
     // otherwise the page stays as it was.
     QTest::addColumn<QStringList>("steps");
 
-    QTest::newRow("outside: shown at once") << QStringList {QStringLiteral("id 1001 > 1001")};
-    QTest::newRow("inside: held, the newest shown on leaving")
-        << QStringList {QStringLiteral("in"),        QStringLiteral("id 1001"),    QStringLiteral("id 1002"),
-                        QStringLiteral("held 1002"), QStringLiteral("out > 1002"), QStringLiteral("held -"),
-                        QStringLiteral("in"),        QStringLiteral("out")};
+    QTest::newRow("outside: shown at once") << QStringList{QStringLiteral("id 1001 > 1001")};
+    QTest::newRow("inside: held, the newest shown on leaving") << QStringList{
+        QStringLiteral("in"),         QStringLiteral("id 1001"), QStringLiteral("id 1002"), QStringLiteral("held 1002"),
+        QStringLiteral("out > 1002"), QStringLiteral("held -"),  QStringLiteral("in"),      QStringLiteral("out")};
     QTest::newRow("force: shown at once, the held id kept")
-        << QStringList {QStringLiteral("in"), QStringLiteral("id 1003"), QStringLiteral("force 1004 > 1004"),
-                        QStringLiteral("held 1003"), QStringLiteral("out > 1003")};
-    QTest::newRow("sticky: held outside, released only by entering and leaving") << QStringList {
-        QStringLiteral("sticky on"),  QStringLiteral("id 1005"),   QStringLiteral("held 1005"),
-        QStringLiteral("sticky off"), QStringLiteral("out"),       QStringLiteral("held 1005"),
-        QStringLiteral("in"),         QStringLiteral("out > 1005")};
-    QTest::newRow("sticky: leaving shows nothing") << QStringList {
-        QStringLiteral("sticky on"), QStringLiteral("in"),        QStringLiteral("id 1006"),
-        QStringLiteral("out"),       QStringLiteral("held 1006"), QStringLiteral("sticky off"),
-        QStringLiteral("in"),        QStringLiteral("out > 1006")};
-    QTest::newRow("sticky: force still shown") << QStringList {
-        QStringLiteral("sticky on"), QStringLiteral("force 1007 > 1007"), QStringLiteral("held -")};
+        << QStringList{QStringLiteral("in"), QStringLiteral("id 1003"), QStringLiteral("force 1004 > 1004"),
+                       QStringLiteral("held 1003"), QStringLiteral("out > 1003")};
+    QTest::newRow("sticky: held outside, released only by entering and leaving")
+        << QStringList{QStringLiteral("sticky on"),  QStringLiteral("id 1005"),   QStringLiteral("held 1005"),
+                       QStringLiteral("sticky off"), QStringLiteral("out"),       QStringLiteral("held 1005"),
+                       QStringLiteral("in"),         QStringLiteral("out > 1005")};
+    QTest::newRow("sticky: leaving shows nothing")
+        << QStringList{QStringLiteral("sticky on"), QStringLiteral("in"),        QStringLiteral("id 1006"),
+                       QStringLiteral("out"),       QStringLiteral("held 1006"), QStringLiteral("sticky off"),
+                       QStringLiteral("in"),        QStringLiteral("out > 1006")};
+    QTest::newRow("sticky: force still shown")
+        << QStringList{QStringLiteral("sticky on"), QStringLiteral("force 1007 > 1007"), QStringLiteral("held -")};
     QTest::newRow("url: never held, the held id stays")
-        << QStringList {QStringLiteral("in"), QStringLiteral("id 1008"), QStringLiteral("url > url"),
-                        QStringLiteral("held 1008"), QStringLiteral("out > 1008")};
-    QTest::newRow("url: shown in sticky mode")
-        << QStringList {QStringLiteral("sticky on"), QStringLiteral("url > url")};
+        << QStringList{QStringLiteral("in"), QStringLiteral("id 1008"), QStringLiteral("url > url"),
+                       QStringLiteral("held 1008"), QStringLiteral("out > 1008")};
+    QTest::newRow("url: shown in sticky mode") << QStringList{QStringLiteral("sticky on"), QStringLiteral("url > url")};
     QTest::newRow("title bar counts as inside")
-        << QStringList {QStringLiteral("title"), QStringLiteral("id 1009"), QStringLiteral("out > 1009")};
-    QTest::newRow("frame's outer corners count as inside") << QStringList {
-        QStringLiteral("topleft"), QStringLiteral("id 1010"),   QStringLiteral("bottomright"),
-        QStringLiteral("id 1011"), QStringLiteral("held 1011"), QStringLiteral("beside > 1011")};
+        << QStringList{QStringLiteral("title"), QStringLiteral("id 1009"), QStringLiteral("out > 1009")};
+    QTest::newRow("frame's outer corners count as inside")
+        << QStringList{QStringLiteral("topleft"), QStringLiteral("id 1010"),   QStringLiteral("bottomright"),
+                       QStringLiteral("id 1011"), QStringLiteral("held 1011"), QStringLiteral("beside > 1011")};
     QTest::newRow("one pixel past the frame is outside")
-        << QStringList {QStringLiteral("in"), QStringLiteral("beside"), QStringLiteral("id 1012 > 1012")};
+        << QStringList{QStringLiteral("in"), QStringLiteral("beside"), QStringLiteral("id 1012 > 1012")};
 }
 
 void DisplayPolicyTest::policy()
@@ -302,8 +296,7 @@ void DisplayPolicyTest::policy()
         if (verb == QLatin1String("in")) {
             QVERIFY2(viewer.movePointerTo(viewer.insidePoint()), where.constData());
         } else if (verb == QLatin1String("title")) {
-            QVERIFY2(viewer.window->geometry().top() - viewer.window->frameGeometry().top() >= 2,
-                     "no title bar");
+            QVERIFY2(viewer.window->geometry().top() - viewer.window->frameGeometry().top() >= 2, "no title bar");
             QVERIFY2(viewer.movePointerTo(viewer.titleBarPoint()), where.constData());
         } else if (verb == QLatin1String("topleft")) {
             QVERIFY2(viewer.movePointerTo(viewer.frameTopLeft()), where.constData());
@@ -337,8 +330,7 @@ void DisplayPolicyTest::policy()
         if (parts.size() > 1) {
             current = parts.at(1) == QLatin1String("url") ? hostUrl() : topicUrl(parts.at(1).toInt());
             expectedShown << current;
-            QVERIFY2(waitUntil([&] { return viewer.view->url() == current; }, loadTimeout),
-                     where.constData());
+            QVERIFY2(waitUntil([&] { return viewer.view->url() == current; }, loadTimeout), where.constData());
         }
         letEventsRun(quietPeriodMs);
         const QByteArray changed = where + " changed the page to " + viewer.view->url().toEncoded();

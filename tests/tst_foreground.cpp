@@ -126,21 +126,21 @@ void ForegroundTest::bringToForeground_followsDecisionTable_data()
 
     QTest::newRow("other thread, attach succeeds: topmost round trip inside the attachment")
         << otherWindow << otherThread << true
-        << start + QStringList{askThread,
-                               QStringLiteral("attachThreadInput(%1, %2, TRUE)").arg(other, own),
-                               QStringLiteral("setWindowPos(0x7f0000001234, -1, 0, 0, 0, 0, 0x0203)"),
-                               QStringLiteral("setWindowPos(0x7f0000001234, -2, 0, 0, 0, 0, 0x0203)")}
-               + takeForeground + QStringList{QStringLiteral("attachThreadInput(%1, %2, FALSE)").arg(other, own)};
+        << start
+            + QStringList{askThread, QStringLiteral("attachThreadInput(%1, %2, TRUE)").arg(other, own),
+                          QStringLiteral("setWindowPos(0x7f0000001234, -1, 0, 0, 0, 0, 0x0203)"),
+                          QStringLiteral("setWindowPos(0x7f0000001234, -2, 0, 0, 0, 0, 0x0203)")}
+            + takeForeground + QStringList{QStringLiteral("attachThreadInput(%1, %2, FALSE)").arg(other, own)};
     QTest::newRow("other thread, attach fails: no z-order change, no detach")
         << otherWindow << otherThread << false
         << start + QStringList{askThread, QStringLiteral("attachThreadInput(%1, %2, TRUE)").arg(other, own)}
-               + takeForeground;
-    QTest::newRow("no foreground window") << ForegroundWindowApi::WindowHandle(0) << otherThread << true
-                                          << start + takeForeground;
-    QTest::newRow("foreground thread is ours") << otherWindow << ourThread << true
-                                               << start + QStringList{askThread} + takeForeground;
-    QTest::newRow("foreground thread id 0") << otherWindow << ForegroundWindowApi::ThreadId(0) << true
-                                            << start + QStringList{askThread} + takeForeground;
+            + takeForeground;
+    QTest::newRow("no foreground window")
+        << ForegroundWindowApi::WindowHandle(0) << otherThread << true << start + takeForeground;
+    QTest::newRow("foreground thread is ours")
+        << otherWindow << ourThread << true << start + QStringList{askThread} + takeForeground;
+    QTest::newRow("foreground thread id 0")
+        << otherWindow << ForegroundWindowApi::ThreadId(0) << true << start + QStringList{askThread} + takeForeground;
 }
 
 void ForegroundTest::bringToForeground_followsDecisionTable()

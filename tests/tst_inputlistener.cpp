@@ -100,15 +100,14 @@ void InputListenerTest::bytes_decodedThroughLocalCodec_data()
 {
     QTest::addColumn<QList<QByteArray>>("writes");
 
-    QTest::newRow("ASCII") << QList<QByteArray> {"{\"command\":{\"showUrl\":\"file:///a b.htm\"}}\r\n"};
+    QTest::newRow("ASCII") << QList<QByteArray>{"{\"command\":{\"showUrl\":\"file:///a b.htm\"}}\r\n"};
     QByteArray highBytes;
     for (int byte = 0x80; byte <= 0xFF; ++byte)
         highBytes.append(static_cast<char>(byte));
-    QTest::newRow("bytes 0x80 to 0xFF") << QList<QByteArray> {highBytes};
-    QTest::newRow("NUL bytes") << QList<QByteArray> {QByteArray("a\0b\0\n", 5)};
+    QTest::newRow("bytes 0x80 to 0xFF") << QList<QByteArray>{highBytes};
+    QTest::newRow("NUL bytes") << QList<QByteArray>{QByteArray("a\0b\0\n", 5)};
     // "Wände" and a character of three bytes, each cut between its bytes.
-    QTest::newRow("characters split across writes")
-        << QList<QByteArray> {"W\xC3", "\xA4nde \xE2\x82", "\xAC\n"};
+    QTest::newRow("characters split across writes") << QList<QByteArray>{"W\xC3", "\xA4nde \xE2\x82", "\xAC\n"};
 }
 
 void InputListenerTest::bytes_decodedThroughLocalCodec()
@@ -141,8 +140,7 @@ void InputListenerTest::hostCloses_errorLoggedAndNoReconnect()
 
     host.write("{\"command\":{\"showWindow\":true}}\n");
     host.peer->disconnectFromHost();
-    QTRY_COMPARE(log.lines(),
-                 QStringList {"Debug: Tcp Socket Error  QAbstractSocket::RemoteHostClosedError"});
+    QTRY_COMPARE(log.lines(), QStringList{"Debug: Tcp Socket Error  QAbstractSocket::RemoteHostClosedError"});
     QCOMPARE(received.count(), 1);
 
     QTest::qWait(reconnectWindowMs);
@@ -196,7 +194,7 @@ void InputListenerTest::noServer_errorLogged()
     LogCapture log;
     InputListener listener(nullptr, address, closedPort);
     QSignalSpy received(&listener, &InputListener::inputReceived);
-    QTRY_COMPARE(log.lines(), QStringList {expected});
+    QTRY_COMPARE(log.lines(), QStringList{expected});
     QCOMPARE(received.count(), 0);
 }
 

@@ -28,7 +28,7 @@ QStringList readLines(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return{};
+        return {};
     QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
@@ -121,9 +121,7 @@ void LogSinkTest::concurrentMessages_keepLinesWhole()
     constexpr int threadCount = 8;
     constexpr int messagesPerThread = 200;
     const int linesBefore = int(readLines(ownLogPath()).size());
-    const auto text = [](int thread) {
-        return QString(100, QLatin1Char(char('a' + thread)));
-    };
+    const auto text = [](int thread) { return QString(100, QLatin1Char(char('a' + thread))); };
 
     std::vector<std::thread> threads;
     for (int t = 0; t < threadCount; ++t) {
@@ -156,8 +154,7 @@ LogSinkTest::ChildResult LogSinkTest::runChildProcess(const QString &mode)
         return result;
     result.status = child.exitStatus();
     // Not set up as the viewer: the folder carries the application name alone.
-    result.lines
-        = readLines(QDir(environment.dataHome()).filePath(QStringLiteral("tst_logsink/tst_logsink Log.txt")));
+    result.lines = readLines(QDir(environment.dataHome()).filePath(QStringLiteral("tst_logsink/tst_logsink Log.txt")));
     return result;
 }
 
@@ -165,9 +162,8 @@ void LogSinkTest::messageBeforeApplication_isWrittenOnceFileOpens()
 {
     const ChildResult child = runChildProcess(earlyChild);
     QCOMPARE(child.status, QProcess::NormalExit);
-    const QStringList expected{QStringLiteral("Debug: before application"),
-                                QStringLiteral("Info: with application"),
-                                QStringLiteral("Info: after application")};
+    const QStringList expected{QStringLiteral("Debug: before application"), QStringLiteral("Info: with application"),
+                               QStringLiteral("Info: after application")};
     QCOMPARE(child.lines, expected);
 }
 

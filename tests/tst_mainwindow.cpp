@@ -14,10 +14,9 @@ namespace {
 // Stored rectangle values by key, as the settings file holds them.
 using StoredValues = QMap<QString, QVariant>;
 
-StoredValues storedRect(const QVariant &left, const QVariant &top, const QVariant &width,
-                        const QVariant &height)
+StoredValues storedRect(const QVariant &left, const QVariant &top, const QVariant &width, const QVariant &height)
 {
-    return{{SettingsKeys::windowRectLeft(), left},
+    return {{SettingsKeys::windowRectLeft(), left},
             {SettingsKeys::windowRectTop(), top},
             {SettingsKeys::windowRectWidth(), width},
             {SettingsKeys::windowRectHeight(), height}};
@@ -92,10 +91,8 @@ void MainWindowTest::init()
 
 std::unique_ptr<MainWindow> MainWindowTest::newShownWindow() const
 {
-    const QString page
-        = QUrl::fromLocalFile(QStringLiteral(HELPVIEWER_SAMPLE_HELP_DIR "/Default.htm")).toString();
-    auto window
-        = std::make_unique<MainWindow>(QHostAddress(QHostAddress::LocalHost), unusedPort, page, std::nullopt);
+    const QString page = QUrl::fromLocalFile(QStringLiteral(HELPVIEWER_SAMPLE_HELP_DIR "/Default.htm")).toString();
+    auto window = std::make_unique<MainWindow>(QHostAddress(QHostAddress::LocalHost), unusedPort, page, std::nullopt);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;
@@ -112,9 +109,9 @@ void MainWindowTest::openingGeometry_data()
     heightMissing.remove(SettingsKeys::windowRectHeight());
 
     QTest::newRow("first start") << StoredValues() << QRect();
-    QTest::newRow("only left and top")
-        << StoredValues{{SettingsKeys::windowRectLeft(), 100}, {SettingsKeys::windowRectTop(), 120}}
-        << QRect();
+    QTest::newRow("only left and top") << StoredValues{{SettingsKeys::windowRectLeft(), 100},
+                                                       {SettingsKeys::windowRectTop(), 120}}
+                                       << QRect();
     QTest::newRow("height missing") << heightMissing << QRect();
     QTest::newRow("width no number") << storedRect(100, 120, QStringLiteral("wide"), 400) << QRect();
     QTest::newRow("left no number") << storedRect(QStringLiteral("1e3x"), 120, 600, 400) << QRect();
@@ -125,8 +122,7 @@ void MainWindowTest::openingGeometry_data()
     QTest::newRow("off every screen, below") << storedRect(100, 3000, 600, 400) << QRect();
     QTest::newRow("top edge above the screen") << storedRect(100, -300, 600, 400) << QRect();
     QTest::newRow("only top-left on screen") << storedRect(1000, 120, 600, 400) << QRect(1000, 120, 600, 400);
-    QTest::newRow("only top-right on screen")
-        << storedRect(-300, 120, 600, 400) << QRect(-300, 120, 600, 400);
+    QTest::newRow("only top-right on screen") << storedRect(-300, 120, 600, 400) << QRect(-300, 120, 600, 400);
     QTest::newRow("inside") << storedRect(100, 120, 600, 400) << inside;
 }
 

@@ -38,11 +38,11 @@ public:
         }
     }
 
-    std::atomic<int> calls {0};
-    std::atomic<int> callsAfterRemoval {0};
-    std::atomic<bool> removed {false};
-    std::atomic<bool> slow {false};
-    std::atomic<bool> inCall {false};
+    std::atomic<int> calls{0};
+    std::atomic<int> callsAfterRemoval{0};
+    std::atomic<bool> removed{false};
+    std::atomic<bool> slow{false};
+    std::atomic<bool> inCall{false};
 };
 
 // Each move lands somewhere new, so the poller cannot miss it by a return to the same spot.

@@ -1,10 +1,10 @@
-#include "TestTools.h"
 #include "HelpViewerPanel.h"
 #include "HelpViewerWebEnginePage.h"
 #include "HelpViewerWidget.h"
 #include "LogCapture.h"
 #include "NavigationPolicy.h"
 #include "TestMain.h"
+#include "TestTools.h"
 
 #include <QAction>
 #include <QCursor>
@@ -34,9 +34,9 @@ class DesktopRecorder final : public QObject
 public:
     static QStringList schemes()
     {
-        return {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"), QStringLiteral("file"),
-                QStringLiteral("ftp"),  QStringLiteral("about"), QStringLiteral("data"),   QStringLiteral("javascript"),
-                QStringLiteral("veltrane")};
+        return {QStringLiteral("http"), QStringLiteral("https"),      QStringLiteral("mailto"),
+                QStringLiteral("file"), QStringLiteral("ftp"),        QStringLiteral("about"),
+                QStringLiteral("data"), QStringLiteral("javascript"), QStringLiteral("veltrane")};
     }
     DesktopRecorder()
     {
@@ -60,7 +60,7 @@ const QByteArray reportingPage = "<!DOCTYPE html><html><head><meta charset='utf-
 QString loadLine(const QUrl &url, const char *outcome)
 {
     return QStringLiteral("Info: Loading of URL ' QUrl(\"") + url.toDisplayString() + QStringLiteral("\") ' finished ")
-           + QLatin1String(outcome);
+        + QLatin1String(outcome);
 }
 
 } // namespace
@@ -146,8 +146,7 @@ void NavigationTest::init()
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
     QVERIFY(loads.wait(loadTimeout));
     QCOMPARE(loads.first().first().toBool(), true);
-    QTRY_COMPARE_WITH_TIMEOUT(lastFrame(), fileUrl(QStringLiteral("Help/Content/Start.htm")),
-                              loadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(lastFrame(), fileUrl(QStringLiteral("Help/Content/Start.htm")), loadTimeout);
 }
 
 void NavigationTest::cleanup()
@@ -175,27 +174,28 @@ void NavigationTest::decide_data()
     const auto file = [this](const char *relative) { return fileUrl(QString::fromUtf8(relative)); };
     const auto url = [](const char *text) { return QUrl(QString::fromUtf8(text)); };
 
-    QTest::newRow("typed load inside") << help << file("Help/Default.htm") << typed << true << unixRules << Decision::Accept;
-    QTest::newRow("subframe link inside") << help << file("Help/Content/Topic.htm") << link << false << unixRules
-                                          << Decision::Accept;
+    QTest::newRow("typed load inside") << help << file("Help/Default.htm") << typed << true << unixRules
+                                       << Decision::Accept;
+    QTest::newRow("subframe link inside")
+        << help << file("Help/Content/Topic.htm") << link << false << unixRules << Decision::Accept;
     QTest::newRow("redirect inside") << help << file("Help/Content/Topic.htm") << redirect << true << unixRules
                                      << Decision::Accept;
     QTest::newRow("the folder itself") << help << file("Help") << typed << true << unixRules << Decision::Accept;
     QTest::newRow("doubled separators inside") << help << QUrl::fromLocalFile(help + QStringLiteral("//Content//x.htm"))
                                                << typed << true << unixRules << Decision::Accept;
-    QTest::newRow("main-frame link inside") << help << file("Help/Content/Topic.htm") << link << true << unixRules
-                                            << Decision::Ignore;
-    QTest::newRow("main-frame link outside") << help << file("Other/Guide.pdf") << link << true << unixRules
-                                             << Decision::Ignore;
+    QTest::newRow("main-frame link inside")
+        << help << file("Help/Content/Topic.htm") << link << true << unixRules << Decision::Ignore;
+    QTest::newRow("main-frame link outside")
+        << help << file("Other/Guide.pdf") << link << true << unixRules << Decision::Ignore;
     QTest::newRow("document outside") << help << file("Other/Guide.pdf") << typed << true << unixRules
                                       << Decision::OpenOnDesktop;
-    QTest::newRow("dot-dot escape") << help << QUrl::fromLocalFile(help + QStringLiteral("/../Other/page.htm"))
-                                    << typed << true << unixRules << Decision::OpenOnDesktop;
+    QTest::newRow("dot-dot escape") << help << QUrl::fromLocalFile(help + QStringLiteral("/../Other/page.htm")) << typed
+                                    << true << unixRules << Decision::OpenOnDesktop;
     QTest::newRow("dot-dot escape back into a sibling")
-        << help << QUrl::fromLocalFile(help + QStringLiteral("/Content/../../Help2/page.htm")) << link << false << unixRules
-        << Decision::OpenOnDesktop;
-    QTest::newRow("sibling with the folder as prefix") << help << file("Help2/page.htm") << link << false << unixRules
-                                                       << Decision::OpenOnDesktop;
+        << help << QUrl::fromLocalFile(help + QStringLiteral("/Content/../../Help2/page.htm")) << link << false
+        << unixRules << Decision::OpenOnDesktop;
+    QTest::newRow("sibling with the folder as prefix")
+        << help << file("Help2/page.htm") << link << false << unixRules << Decision::OpenOnDesktop;
     QTest::newRow("letter case differs") << help << file("help/Content/Topic.htm") << link << false << unixRules
                                          << Decision::OpenOnDesktop;
     QTest::newRow("file on another machine") << QStringLiteral("/srv/Help") << url("file://srv/Help/Content/x.htm")
@@ -204,12 +204,13 @@ void NavigationTest::decide_data()
                                 << Decision::OpenOnDesktop;
     QTest::newRow("https in a frame") << help << url("https://example.invalid/") << link << false << unixRules
                                       << Decision::OpenOnDesktop;
-    QTest::newRow("http main-frame link") << help << url("http://example.invalid/") << link << true << unixRules
-                                          << Decision::OpenOnDesktop;
+    QTest::newRow("http main-frame link")
+        << help << url("http://example.invalid/") << link << true << unixRules << Decision::OpenOnDesktop;
     QTest::newRow("mailto") << help << url("mailto:support@example.invalid") << link << true << unixRules
                             << Decision::OpenOnDesktop;
     QTest::newRow("ftp") << help << url("ftp://example.invalid/x") << typed << true << unixRules << Decision::Block;
-    QTest::newRow("custom protocol") << help << url("veltrane:run?x=1") << link << false << unixRules << Decision::Block;
+    QTest::newRow("custom protocol") << help << url("veltrane:run?x=1") << link << false << unixRules
+                                     << Decision::Block;
     QTest::newRow("javascript") << help << url("javascript:alert(1)") << typed << true << unixRules << Decision::Block;
     QTest::newRow("data") << help << url("data:text/html,x") << typed << true << unixRules << Decision::Block;
     QTest::newRow("about") << help << url("about:blank") << typed << true << unixRules << Decision::Block;
@@ -218,12 +219,12 @@ void NavigationTest::decide_data()
         << QString() << file("Help/Default.htm") << typed << true << unixRules << Decision::OpenOnDesktop;
     QTest::newRow("no folder: a main-frame link too")
         << QString() << file("Help/Content/Topic.htm") << link << true << unixRules << Decision::OpenOnDesktop;
-    QTest::newRow("program with execute bit") << help << file("Other/tool") << typed << true << unixRules
-                                              << Decision::Block;
+    QTest::newRow("program with execute bit")
+        << help << file("Other/tool") << typed << true << unixRules << Decision::Block;
     QTest::newRow("desktop entry") << help << file("Other/launch.desktop") << link << false << unixRules
                                    << Decision::Block;
-    QTest::newRow("windows program under wine") << help << file("Other/setup.exe") << typed << true << unixRules
-                                                << Decision::Block;
+    QTest::newRow("windows program under wine")
+        << help << file("Other/setup.exe") << typed << true << unixRules << Decision::Block;
     QTest::newRow("windows: document") << help << file("Other/Guide.pdf") << typed << true << windowsRules
                                        << Decision::OpenOnDesktop;
     QTest::newRow("windows: program") << help << file("Other/setup.exe") << typed << true << windowsRules
@@ -256,9 +257,11 @@ void NavigationTest::isProgramFile_data()
     QTest::newRow("windows html") << QStringLiteral("C:/Docs/page.htm") << windowsRules << false;
     QTest::newRow("windows no suffix") << QStringLiteral("C:/Docs/README") << windowsRules << false;
     QTest::newRow("windows folder name with dot") << QStringLiteral("C:/Tools.exe/Guide.pdf") << windowsRules << false;
-    for (const char *suffix : {"exe", "bat", "cmd", "com", "ps1", "vbs", "js", "wsf", "msi", "scr", "pif", "lnk",
-                               "url", "hta", "chm", "cpl", "jar", "reg", "appref-ms", "settingcontent-ms"})
-        QTest::addRow("windows %s", suffix) << QStringLiteral("C:/Docs/x.") + QLatin1String(suffix) << windowsRules << true;
+    for (const char *suffix :
+         {"exe", "bat", "cmd", "com", "ps1", "vbs", "js",  "wsf", "msi",       "scr",
+          "pif", "lnk", "url", "hta", "chm", "cpl", "jar", "reg", "appref-ms", "settingcontent-ms"})
+        QTest::addRow("windows %s", suffix)
+            << QStringLiteral("C:/Docs/x.") + QLatin1String(suffix) << windowsRules << true;
     QTest::newRow("windows upper case") << QStringLiteral("C:/Docs/SETUP.EXE") << windowsRules << true;
     QTest::newRow("windows trailing dot and space") << QStringLiteral("C:/Docs/setup.exe. ") << windowsRules << true;
     QTest::newRow("windows backslashes") << QStringLiteral("C:\\Docs\\setup.exe") << windowsRules << true;
@@ -287,11 +290,11 @@ void NavigationTest::initialLoadAndSubframeInsideFolder_accepted()
     QVERIFY(viewPage);
     QCOMPARE(viewPage->helpFolder(), helpFolder);
     QCOMPARE(page()->url(), defaultUrl);
-    QVERIFY2(log->lines().contains(loadLine(defaultUrl, " successfully.")), qPrintable(log->lines().join(QLatin1Char('\n'))));
+    QVERIFY2(log->lines().contains(loadLine(defaultUrl, " successfully.")),
+             qPrintable(log->lines().join(QLatin1Char('\n'))));
 
     runJavaScript(page(), QStringLiteral("document.getElementById('topic').src = 'Content/Topic.htm'"));
-    QTRY_COMPARE_WITH_TIMEOUT(lastFrame(), fileUrl(QStringLiteral("Help/Content/Topic.htm")),
-                              loadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(lastFrame(), fileUrl(QStringLiteral("Help/Content/Topic.htm")), loadTimeout);
     QCOMPARE(page()->url(), defaultUrl);
     QVERIFY(desktop->urls.isEmpty());
 }
@@ -299,16 +302,17 @@ void NavigationTest::initialLoadAndSubframeInsideFolder_accepted()
 // Points the page's link at the address and clicks it with the real pointer, as a reader would.
 bool NavigationTest::clickLink(const QString &href)
 {
-    const QVariantList centre =
-        runJavaScript(page(), QStringLiteral("(function () { var link = document.getElementById('probe');"
-                                             "link.setAttribute('href', '%1'); var r = link.getBoundingClientRect();"
-                                             "return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-                                  .arg(href))
-            .toList();
+    const QVariantList centre
+        = runJavaScript(page(),
+                        QStringLiteral("(function () { var link = document.getElementById('probe');"
+                                       "link.setAttribute('href', '%1'); var r = link.getBoundingClientRect();"
+                                       "return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                            .arg(href))
+              .toList();
     if (centre.size() != 2)
         return false;
-    const QPoint target =
-        panel->topicView()->mapToGlobal(QPoint(qRound(centre.at(0).toDouble()), qRound(centre.at(1).toDouble())));
+    const QPoint target
+        = panel->topicView()->mapToGlobal(QPoint(qRound(centre.at(0).toDouble()), qRound(centre.at(1).toDouble())));
     // Waiting for the pointer to arrive would wait for ever when it is there already.
     if (QCursor::pos() != target
         && !xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(target.x()),
@@ -358,15 +362,15 @@ void NavigationTest::urlsOutsideFolder_handedToDesktop_data()
     QTest::newRow("mailto link clicked") << click << mail << mail;
     QTest::newRow("document outside") << host << fileUrl(QStringLiteral("Other/Guide.pdf"))
                                       << fileUrl(QStringLiteral("Other/Guide.pdf"));
-    QTest::newRow("document outside in a frame") << frame << QUrl(QStringLiteral("../Other/Guide.pdf"))
-                                                 << fileUrl(QStringLiteral("Other/Guide.pdf"));
+    QTest::newRow("document outside in a frame")
+        << frame << QUrl(QStringLiteral("../Other/Guide.pdf")) << fileUrl(QStringLiteral("Other/Guide.pdf"));
     // The engine resolves a dot-dot itself before it asks the page.
     QTest::newRow("dot-dot escape") << host << QUrl::fromLocalFile(helpFolder + QStringLiteral("/../Other/page.htm"))
                                     << fileUrl(QStringLiteral("Other/page.htm"));
-    QTest::newRow("dot-dot escape in a frame") << frame << QUrl(QStringLiteral("Content/../../Help2/page.htm"))
-                                               << fileUrl(QStringLiteral("Help2/page.htm"));
-    QTest::newRow("sibling with the folder as prefix") << host << fileUrl(QStringLiteral("Help2/page.htm"))
-                                                       << fileUrl(QStringLiteral("Help2/page.htm"));
+    QTest::newRow("dot-dot escape in a frame")
+        << frame << QUrl(QStringLiteral("Content/../../Help2/page.htm")) << fileUrl(QStringLiteral("Help2/page.htm"));
+    QTest::newRow("sibling with the folder as prefix")
+        << host << fileUrl(QStringLiteral("Help2/page.htm")) << fileUrl(QStringLiteral("Help2/page.htm"));
     QTest::newRow("letter case differs") << frame << fileUrl(QStringLiteral("help/Content/Topic.htm"))
                                          << fileUrl(QStringLiteral("help/Content/Topic.htm"));
 }
@@ -461,7 +465,8 @@ void NavigationTest::failedLoad_logsUnsuccessfully()
     panel->showUrl(missing);
     QVERIFY(loads.wait(loadTimeout));
     QCOMPARE(loads.first().first().toBool(), false);
-    QCOMPARE(log->linesStartingWith(QStringLiteral("Info: Loading of URL")).last(), loadLine(missing, " unsuccessfully"));
+    QCOMPARE(log->linesStartingWith(QStringLiteral("Info: Loading of URL")).last(),
+             loadLine(missing, " unsuccessfully"));
 }
 
 void NavigationTest::eightActions_hidden()

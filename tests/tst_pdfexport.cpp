@@ -120,7 +120,7 @@ void PdfExportTest::initTestCase()
     QVERIFY(QDir(help.path()).mkpath(QStringLiteral("Content")));
     const auto page = [](const QByteArray &title, const QByteArray &body) -> QByteArray {
         return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body>" + body
-               + "</body></html>";
+            + "</body></html>";
     };
     QVERIFY(writeFile(help.filePath(QStringLiteral("Default.htm")), page("Test Help", "<h1>Test Help</h1>")));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/_TitlePage.htm")), page("Test Help", "<h1>Welcome</h1>")));
@@ -131,8 +131,9 @@ void PdfExportTest::initTestCase()
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/Untitled.htm")), page("", "<h1>No title</h1>")));
     // Holds its load for two seconds, so that a request made meanwhile surely meets a running export.
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/Slow.htm")),
-                      page("Slow Topic", "<h1>Slow topic</h1><script>const end = Date.now() + 2000;"
-                                         " while (Date.now() < end) {}</script>")));
+                      page("Slow Topic",
+                           "<h1>Slow topic</h1><script>const end = Date.now() + 2000;"
+                           " while (Date.now() < end) {}</script>")));
 }
 
 void PdfExportTest::init()
@@ -154,13 +155,17 @@ void PdfExportTest::suggestedFile_cancelReturnsSilentlyToIdle_data()
     QTest::addColumn<bool>("folderStored");
     QTest::addColumn<QString>("suggestedName");
 
-    QTest::newRow("plain title") << "Content/Plain.htm" << "Wall Tools" << true << "Wall Tools.pdf";
-    QTest::newRow("title with folder and full stop")
-        << "Content/Versioned.htm" << "Walls/Wall Tools 2.0" << true << "Wall Tools 2.pdf";
-    QTest::newRow("title without base name") << "Content/Dotted.htm" << ".Net Settings" << true << "Exported Help.pdf";
+    QTest::newRow("plain title") << "Content/Plain.htm"
+                                 << "Wall Tools" << true << "Wall Tools.pdf";
+    QTest::newRow("title with folder and full stop") << "Content/Versioned.htm"
+                                                     << "Walls/Wall Tools 2.0" << true << "Wall Tools 2.pdf";
+    QTest::newRow("title without base name") << "Content/Dotted.htm"
+                                             << ".Net Settings" << true << "Exported Help.pdf";
     // The web engine reports the file name as the title of a page whose title is empty.
-    QTest::newRow("empty title element") << "Content/Untitled.htm" << "Untitled.htm" << true << "Untitled.pdf";
-    QTest::newRow("no folder stored yet") << "Content/Plain.htm" << "Wall Tools" << false << "Wall Tools.pdf";
+    QTest::newRow("empty title element") << "Content/Untitled.htm"
+                                         << "Untitled.htm" << true << "Untitled.pdf";
+    QTest::newRow("no folder stored yet") << "Content/Plain.htm"
+                                          << "Wall Tools" << false << "Wall Tools.pdf";
 }
 
 void PdfExportTest::suggestedFile_cancelReturnsSilentlyToIdle()
@@ -173,8 +178,8 @@ void PdfExportTest::suggestedFile_cancelReturnsSilentlyToIdle()
     const QString storedFolder = outputFolder(QStringLiteral("stored"));
     if (folderStored)
         QSettings().setValue(SettingsKeys::exportPdfDirectory(), storedFolder);
-    const QString folder =
-        folderStored ? storedFolder : QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    const QString folder
+        = folderStored ? storedFolder : QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
 
     PanelWindow window(helpPage(QStringLiteral("Default.htm")));
     QVERIFY(window.showAndLoad());
@@ -203,8 +208,10 @@ void PdfExportTest::export_writesBareTopicOnA4AndOpensIt_data()
     QTest::addColumn<QString>("fragment");
     QTest::addColumn<QString>("topicText");
 
-    QTest::newRow("topic in fragment") << "Walls/Wall_Tools.htm" << "Drawing Walls The wall tool draws straight";
-    QTest::newRow("help id") << "cshid=1006" << "Drawing Walls The wall tool draws straight";
+    QTest::newRow("topic in fragment") << "Walls/Wall_Tools.htm"
+                                       << "Drawing Walls The wall tool draws straight";
+    QTest::newRow("help id") << "cshid=1006"
+                             << "Drawing Walls The wall tool draws straight";
     QTest::newRow("default page") << QString() << "Veltrane 2024 Help Welcome to the user guide";
 }
 
@@ -295,8 +302,9 @@ void PdfExportTest::noTopicPage_suggestsExportedHelpAndFails()
 
     QTRY_VERIFY_WITH_TIMEOUT(driver.finished(), outputTimeout);
     QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
-    QCOMPARE(seen.suggested, QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))
-                                 .filePath(QStringLiteral("Exported Help.pdf")));
+    QCOMPARE(seen.suggested,
+             QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))
+                 .filePath(QStringLiteral("Exported Help.pdf")));
     QCOMPARE(boxes, QStringList{failureBox});
     QVERIFY(window.isIdle());
     QVERIFY(!QFileInfo::exists(target));

@@ -187,7 +187,7 @@ void PrintTest::endsSilentlyInIdle()
         if (!dialog)
             return false;
         const bool answered = choosePdfFile(dialog, target)
-                              && clickButton(dialog, accept ? QDialogButtonBox::AcceptRole : QDialogButtonBox::RejectRole);
+            && clickButton(dialog, accept ? QDialogButtonBox::AcceptRole : QDialogButtonBox::RejectRole);
         if (!answered)
             dialog->reject();
         return true;

@@ -15,8 +15,8 @@ constexpr int barHeight = 50;
 
 QString emission(const QList<QVariant> &arguments)
 {
-    return arguments.at(0).toString() + QLatin1Char('|') + QString::number(arguments.at(1).toBool())
-        + QLatin1Char('|') + QString::number(arguments.at(2).toBool());
+    return arguments.at(0).toString() + QLatin1Char('|') + QString::number(arguments.at(1).toBool()) + QLatin1Char('|')
+        + QString::number(arguments.at(2).toBool());
 }
 
 QPushButton *buttonWithText(QWidget *parent, const QString &text)
@@ -87,46 +87,44 @@ void SearchWidgetTest::triggers_emitSearches_data()
     QTest::addColumn<QStringList>("emissions"); // term|caseSensitive|forward
 
     QTest::newRow("typing searches as you type")
-        << true << QStringList {QStringLiteral("type:abc")}
-        << QStringList {QStringLiteral("a|0|1"), QStringLiteral("ab|0|1"), QStringLiteral("abc|0|1")};
+        << true << QStringList{QStringLiteral("type:abc")}
+        << QStringList{QStringLiteral("a|0|1"), QStringLiteral("ab|0|1"), QStringLiteral("abc|0|1")};
     QTest::newRow("previous searches backward")
-        << true << QStringList {QStringLiteral("type:x"), QStringLiteral("previous")}
-        << QStringList {QStringLiteral("x|0|1"), QStringLiteral("x|0|0")};
-    QTest::newRow("next searches forward")
-        << true << QStringList {QStringLiteral("type:x"), QStringLiteral("next")}
-        << QStringList {QStringLiteral("x|0|1"), QStringLiteral("x|0|1")};
+        << true << QStringList{QStringLiteral("type:x"), QStringLiteral("previous")}
+        << QStringList{QStringLiteral("x|0|1"), QStringLiteral("x|0|0")};
+    QTest::newRow("next searches forward") << true << QStringList{QStringLiteral("type:x"), QStringLiteral("next")}
+                                           << QStringList{QStringLiteral("x|0|1"), QStringLiteral("x|0|1")};
     QTest::newRow("return steps to the next match")
-        << true << QStringList {QStringLiteral("type:x"), QStringLiteral("return"), QStringLiteral("enter")}
-        << QStringList {QStringLiteral("x|0|1"), QStringLiteral("x|0|1"), QStringLiteral("x|0|1")};
+        << true << QStringList{QStringLiteral("type:x"), QStringLiteral("return"), QStringLiteral("enter")}
+        << QStringList{QStringLiteral("x|0|1"), QStringLiteral("x|0|1"), QStringLiteral("x|0|1")};
     QTest::newRow("shift return steps to the previous match")
-        << true << QStringList {QStringLiteral("type:x"), QStringLiteral("shift+return")}
-        << QStringList {QStringLiteral("x|0|1"), QStringLiteral("x|0|0")};
+        << true << QStringList{QStringLiteral("type:x"), QStringLiteral("shift+return")}
+        << QStringList{QStringLiteral("x|0|1"), QStringLiteral("x|0|0")};
     QTest::newRow("find previous and find next shortcuts")
         << true
-        << QStringList {QStringLiteral("type:x"), QStringLiteral("key:FindPrevious"),
-                        QStringLiteral("key:FindNext")}
-        << QStringList {QStringLiteral("x|0|1"), QStringLiteral("x|0|0"), QStringLiteral("x|0|1")};
+        << QStringList{QStringLiteral("type:x"), QStringLiteral("key:FindPrevious"), QStringLiteral("key:FindNext")}
+        << QStringList{QStringLiteral("x|0|1"), QStringLiteral("x|0|0"), QStringLiteral("x|0|1")};
     QTest::newRow("checking clears, then searches with case")
-        << true << QStringList {QStringLiteral("type:x"), QStringLiteral("check")}
-        << QStringList {QStringLiteral("x|0|1"), QStringLiteral("|1|1"), QStringLiteral("x|1|1")};
+        << true << QStringList{QStringLiteral("type:x"), QStringLiteral("check")}
+        << QStringList{QStringLiteral("x|0|1"), QStringLiteral("|1|1"), QStringLiteral("x|1|1")};
     QTest::newRow("unchecking clears, then searches without case")
-        << true << QStringList {QStringLiteral("type:x"), QStringLiteral("check"), QStringLiteral("check")}
-        << QStringList {QStringLiteral("x|0|1"), QStringLiteral("|1|1"), QStringLiteral("x|1|1"),
-                        QStringLiteral("|0|1"), QStringLiteral("x|0|1")};
-    QTest::newRow("ctrl+4 toggles case")
-        << true << QStringList {QStringLiteral("type:x"), QStringLiteral("key:Ctrl+4")}
-        << QStringList {QStringLiteral("x|0|1"), QStringLiteral("|1|1"), QStringLiteral("x|1|1")};
+        << true << QStringList{QStringLiteral("type:x"), QStringLiteral("check"), QStringLiteral("check")}
+        << QStringList{QStringLiteral("x|0|1"), QStringLiteral("|1|1"), QStringLiteral("x|1|1"), QStringLiteral("|0|1"),
+                       QStringLiteral("x|0|1")};
+    QTest::newRow("ctrl+4 toggles case") << true << QStringList{QStringLiteral("type:x"), QStringLiteral("key:Ctrl+4")}
+                                         << QStringList{QStringLiteral("x|0|1"), QStringLiteral("|1|1"),
+                                                        QStringLiteral("x|1|1")};
     QTest::newRow("clear button searches for nothing")
-        << true << QStringList {QStringLiteral("type:x"), QStringLiteral("clear")}
-        << QStringList {QStringLiteral("x|0|1"), QStringLiteral("|0|1")};
+        << true << QStringList{QStringLiteral("type:x"), QStringLiteral("clear")}
+        << QStringList{QStringLiteral("x|0|1"), QStringLiteral("|0|1")};
     QTest::newRow("showing with an empty term")
-        << false << QStringList {QStringLiteral("show")} << QStringList {QStringLiteral("|0|1")};
+        << false << QStringList{QStringLiteral("show")} << QStringList{QStringLiteral("|0|1")};
     QTest::newRow("hiding clears the highlighting, showing searches again")
         << true
-        << QStringList {QStringLiteral("type:x"), QStringLiteral("check"), QStringLiteral("hide"),
-                        QStringLiteral("show")}
-        << QStringList {QStringLiteral("x|0|1"), QStringLiteral("|1|1"), QStringLiteral("x|1|1"),
-                        QStringLiteral("|1|1"), QStringLiteral("x|1|1")};
+        << QStringList{QStringLiteral("type:x"), QStringLiteral("check"), QStringLiteral("hide"),
+                       QStringLiteral("show")}
+        << QStringList{QStringLiteral("x|0|1"), QStringLiteral("|1|1"), QStringLiteral("x|1|1"), QStringLiteral("|1|1"),
+                       QStringLiteral("x|1|1")};
 }
 
 void SearchWidgetTest::triggers_emitSearches()
@@ -253,8 +251,7 @@ void SearchWidgetTest::toolTips_nameTheShortcuts()
     QCOMPARE(host.next->shortcut(), findNext);
     QCOMPARE(host.checkBox->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_4));
     QCOMPARE(host.previous->toolTip(),
-             QStringLiteral("Find Previous  (") + findPrevious.toString(QKeySequence::NativeText)
-                 + QLatin1Char(')'));
+             QStringLiteral("Find Previous  (") + findPrevious.toString(QKeySequence::NativeText) + QLatin1Char(')'));
     QCOMPARE(host.next->toolTip(),
              QStringLiteral("Find Next  (") + findNext.toString(QKeySequence::NativeText) + QLatin1Char(')'));
     QCOMPARE(host.checkBox->toolTip(), QStringLiteral("Toggle Case Sensitive Search  (Ctrl+4)"));

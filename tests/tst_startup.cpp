@@ -43,8 +43,7 @@ void StartupTest::firstStart_logsStartLineAndOpensCentred()
     const QRegularExpressionMatch match = startLine.match(lines.at(0));
     QVERIFY2(match.hasMatch(), qPrintable(lines.at(0)));
     QVERIFY(QDateTime::fromString(match.captured(1), Qt::TextDate).isValid());
-    QVERIFY2(lines.at(1).startsWith(QStringLiteral("Debug: Application args:  QList(")),
-             qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("Debug: Application args:  QList(")), qPrintable(lines.at(1)));
 
     QVERIFY(viewer.waitForVisibleWindow());
     QVERIFY(viewer.requestClose());

@@ -60,7 +60,10 @@ QByteArray showWindowLine(bool show)
                              "\n");
 }
 
-QString shownFragment(int id) { return QStringLiteral("Shown.htm?id=%1\"").arg(id); }
+QString shownFragment(int id)
+{
+    return QStringLiteral("Shown.htm?id=%1\"").arg(id);
+}
 
 // Resident memory of one process, from /proc (Linux).
 qint64 residentBytes(qint64 pid)

@@ -1,9 +1,9 @@
-#include "TestTools.h"
 #include "HelpIdUrlBuilder.h"
 #include "HelpViewerPanel.h"
 #include "HelpViewerWidget.h"
 #include "LogCapture.h"
 #include "TestMain.h"
+#include "TestTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,8 +50,8 @@ void TopicUrlsTest::initTestCase()
     // Spaces, letters beyond ASCII and the two characters that mean something in a URL.
     helpFolder = root.filePath(QStringLiteral("Help #1 100% W\u00e4nde"));
     defaultUrl = QUrl::fromLocalFile(helpFolder + QStringLiteral("/Default.htm"));
-    for (const char *page : {"Default.htm", "Content/_TitlePage.htm", "Content/Neutral.htm",
-                             "Content/Walls/Wall_Defaults.htm"})
+    for (const char *page :
+         {"Default.htm", "Content/_TitlePage.htm", "Content/Neutral.htm", "Content/Walls/Wall_Defaults.htm"})
         writeFile(helpFolder + QLatin1Char('/') + QLatin1String(page), plainPage);
     writeFile(helpFolder + QStringLiteral("/Data/Alias.xml"),
               "<A><Map Link='Walls/Wall_Defaults.htm#Layers' ResolvedId='1234'/><Map Link='Zero.htm' "
@@ -146,26 +146,24 @@ void TopicUrlsTest::getCurrentTopicUrl_data()
     QTest::newRow("help id in the alias map") << withFragment("cshid=1234") << aliasTopic;
     QTest::newRow("help id with a query") << withFragment("cshid=1234?x=1") << aliasTopic;
     QTest::newRow("help id not in the alias map: the default page") << withFragment("cshid=99") << defaultUrl;
-    QTest::newRow("help id beyond 32 bits counts as 0") << withFragment("cshid=4294967296")
-                                                        << content(QStringLiteral("Zero.htm"));
-    QTest::newRow("not all digits: a topic path") << withFragment("cshid=12a")
-                                                  << content(QStringLiteral("cshid=12a"));
+    QTest::newRow("help id beyond 32 bits counts as 0")
+        << withFragment("cshid=4294967296") << content(QStringLiteral("Zero.htm"));
+    QTest::newRow("not all digits: a topic path") << withFragment("cshid=12a") << content(QStringLiteral("cshid=12a"));
     QTest::newRow("negative help id: a topic path") << QVariant(-5) << content(QStringLiteral("cshid=-5"));
-    QTest::newRow("topic with an anchor") << withFragment("Walls/Wall_Defaults.htm#Layers")
-                                          << content(QStringLiteral("Walls/Wall_Defaults.htm"));
+    QTest::newRow("topic with an anchor")
+        << withFragment("Walls/Wall_Defaults.htm#Layers") << content(QStringLiteral("Walls/Wall_Defaults.htm"));
     QTest::newRow("topic with an anchor, set by the page") << QVariant(QStringLiteral("Walls/Wall_Defaults.htm#Layers"))
                                                            << content(QStringLiteral("Walls/Wall_Defaults.htm"));
     QTest::newRow("topic with a query") << withFragment("Walls/Wall_Defaults.htm?q=wall")
                                         << content(QStringLiteral("Walls/Wall_Defaults.htm"));
-    QTest::newRow("topic with space and umlaut") << withFragment("W%C3%A4nde/Wall%20Joins.htm")
-                                                 << content(QStringLiteral("W\u00e4nde/Wall Joins.htm"));
-    QTest::newRow("topic with a percent sign") << withFragment("Hundred%25.htm")
-                                               << content(QStringLiteral("Hundred%.htm"));
+    QTest::newRow("topic with space and umlaut")
+        << withFragment("W%C3%A4nde/Wall%20Joins.htm") << content(QStringLiteral("W\u00e4nde/Wall Joins.htm"));
+    QTest::newRow("topic with a percent sign")
+        << withFragment("Hundred%25.htm") << content(QStringLiteral("Hundred%.htm"));
     QTest::newRow("help id set by the page") << QVariant(QStringLiteral("cshid=1234")) << aliasTopic;
     QTest::newRow("dot-dot folded") << withFragment("../Other/Page.htm")
                                     << QUrl::fromLocalFile(helpFolder + QStringLiteral("/Other/Page.htm"));
-    QTest::newRow("default page: the title page") << QVariant(defaultUrl)
-                                                  << content(QStringLiteral("_TitlePage.htm"));
+    QTest::newRow("default page: the title page") << QVariant(defaultUrl) << content(QStringLiteral("_TitlePage.htm"));
     QTest::newRow("topic page: unchanged") << QVariant(content(QStringLiteral("Walls/Wall_Defaults.htm")))
                                            << content(QStringLiteral("Walls/Wall_Defaults.htm"));
 }
@@ -177,10 +175,10 @@ void TopicUrlsTest::getCurrentTopicUrl()
 
     QVERIFY(navigate(target));
     const QUrl topic = panel->getCurrentTopicUrl();
-    QVERIFY2(topic == expected, qPrintable(QStringLiteral("page %1 gave %2, expected %3")
-                                               .arg(panel->topicView()->url().toString(QUrl::FullyEncoded),
-                                                    topic.toString(QUrl::FullyEncoded),
-                                                    expected.toString(QUrl::FullyEncoded))));
+    QVERIFY2(topic == expected,
+             qPrintable(QStringLiteral("page %1 gave %2, expected %3")
+                            .arg(panel->topicView()->url().toString(QUrl::FullyEncoded),
+                                 topic.toString(QUrl::FullyEncoded), expected.toString(QUrl::FullyEncoded))));
 }
 
 void TopicUrlsTest::getCurrentTopicUrl_withoutView_isEmpty()
@@ -190,8 +188,9 @@ void TopicUrlsTest::getCurrentTopicUrl_withoutView_isEmpty()
 
     LogCapture log;
     QCOMPARE(lonePanel.getCurrentTopicUrl(), QUrl());
-    QCOMPARE(log.lines(), QStringList{QStringLiteral(
-                              "Debug: Couldn't obtain the URL for the current page: current page does not exist.")});
+    QCOMPARE(log.lines(),
+             QStringList{
+                 QStringLiteral("Debug: Couldn't obtain the URL for the current page: current page does not exist.")});
 }
 
 HELPVIEWER_TEST_MAIN(TopicUrlsTest)

@@ -1,8 +1,8 @@
-#include "TestTools.h"
 #include "HelpViewerWidget.h"
 #include "LogCapture.h"
 #include "SettingsKeys.h"
 #include "TestMain.h"
+#include "TestTools.h"
 
 #include <QCursor>
 #include <QDir>
@@ -250,8 +250,8 @@ void WebViewTest::wheel_data()
     QTest::newRow("one step per event") << QStringLiteral("ctrl") << QStringLiteral("4") << 3
                                         << startZoom * 1.1 * 1.1 * 1.1;
     QTest::newRow("ctrl with shift") << QStringLiteral("ctrl+shift") << QStringLiteral("4") << 1 << in;
-    QTest::newRow("ctrl sideways: no vertical delta zooms out") << QStringLiteral("ctrl") << QStringLiteral("6") << 1
-                                                                << out;
+    QTest::newRow("ctrl sideways: no vertical delta zooms out")
+        << QStringLiteral("ctrl") << QStringLiteral("6") << 1 << out;
     QTest::newRow("without ctrl the page scrolls") << QString() << QStringLiteral("5") << 1 << startZoom;
 }
 
@@ -273,9 +273,8 @@ void WebViewTest::wheel()
     if (modifiers.isEmpty()) {
         // The page had the event: it scrolled, and the zoom stayed. A page just loaded may drop wheel events
         // until its first frame is on screen, so the wheel turns again until the page moves.
-        const auto scrolled = [this] {
-            return runJavaScript(view->page(), QStringLiteral("window.scrollY")).toDouble() > 0;
-        };
+        const auto scrolled
+            = [this] { return runJavaScript(view->page(), QStringLiteral("window.scrollY")).toDouble() > 0; };
         for (int attempt = 0; attempt < 20 && !scrolled(); ++attempt) {
             QVERIFY(xdotool({QStringLiteral("click"), button}));
             if (QTest::qWaitFor(scrolled, 500))

@@ -181,11 +181,11 @@ void WindowsResourceTest::initTestCase()
 
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(windres, {QStringLiteral("--input-format=rc"), QStringLiteral("--output-format=res"),
-                            QStringLiteral(HELPVIEWER_WINDOWS_RC), compiled});
+    process.start(windres,
+                  {QStringLiteral("--input-format=rc"), QStringLiteral("--output-format=res"),
+                   QStringLiteral(HELPVIEWER_WINDOWS_RC), compiled});
     QVERIFY2(process.waitForFinished(timeoutMs), qPrintable(process.errorString()));
-    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-             process.readAll().constData());
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, process.readAll().constData());
 
     QFile file(compiled);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -211,9 +211,11 @@ void WindowsResourceTest::versionBlock_carriesIdentity_data()
     QTest::newRow("OriginalFilename") << "OriginalFilename" << AppInfo::applicationName() + QStringLiteral(".exe");
     // The About box shows this constant; the file's properties must say the same.
     QTest::newRow("LegalCopyright") << "LegalCopyright" << AppInfo::copyrightNotice();
-    QTest::newRow("LegalTrademarks") << "LegalTrademarks" << "All Rights Reserved";
+    QTest::newRow("LegalTrademarks") << "LegalTrademarks"
+                                     << "All Rights Reserved";
     QTest::newRow("FileVersion") << "FileVersion" << AppInfo::applicationVersion();
-    QTest::newRow("ProductVersion") << "ProductVersion" << "25.1";
+    QTest::newRow("ProductVersion") << "ProductVersion"
+                                    << "25.1";
 }
 
 void WindowsResourceTest::versionBlock_carriesIdentity()
@@ -270,7 +272,8 @@ void WindowsResourceTest::icon_hasFourSizesIn32BitColour()
         sizes << size;
         QCOMPARE(word(directory, entry + 6), quint16(32));
 
-        const Resource *image = findResource(resources, QString::number(iconType), QString::number(word(directory, entry + 12)));
+        const Resource *image
+            = findResource(resources, QString::number(iconType), QString::number(word(directory, entry + 12)));
         QVERIFY(image);
         QCOMPARE(quint32(image->data.size()), dword(directory, entry + 8));
         if (image->data.startsWith("\x89PNG")) {

@@ -297,7 +297,10 @@ int runPdf(const QStringList &arguments)
     return 0;
 }
 
-QString aliasFilePath(const QString &helpDir) { return QDir(helpDir).filePath(QStringLiteral("Data/Alias.xml")); }
+QString aliasFilePath(const QString &helpDir)
+{
+    return QDir(helpDir).filePath(QStringLiteral("Data/Alias.xml"));
+}
 
 QUrl defaultPageOf(const QString &helpDir)
 {

@@ -241,10 +241,10 @@ int main(int argc, char *argv[])
     close(output[1]);
     report("pid %d\n", int(child));
 
-    std::vector<pollfd> fds {{xcb_get_file_descriptor(connection), POLLIN, 0},
-                             {output[0], POLLIN, 0},
-                             {STDIN_FILENO, POLLIN, 0},
-                             {follower.descriptor(), POLLIN, 0}};
+    std::vector<pollfd> fds{{xcb_get_file_descriptor(connection), POLLIN, 0},
+                            {output[0], POLLIN, 0},
+                            {STDIN_FILENO, POLLIN, 0},
+                            {follower.descriptor(), POLLIN, 0}};
     std::string input;
     for (;;) {
         poll(fds.data(), fds[3].fd >= 0 ? 4 : 3, pollTimeoutMs);

@@ -64,8 +64,8 @@ QProcessEnvironment TestEnvironment::processEnvironment() const
 void TestEnvironment::applyToCurrentProcess() const
 {
     const QProcessEnvironment env = processEnvironment();
-    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
-                             "XDG_DOWNLOAD_DIR"})
+    for (const char *name :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "XDG_DOWNLOAD_DIR"})
         qputenv(name, env.value(QString::fromLatin1(name)).toLocal8Bit());
     if (runningAsRoot())
         qputenv(sandboxVariable, "1");

@@ -174,8 +174,8 @@ bool ViewerProcess::waitForVisibleWindow(int timeoutMs) const
         std::vector<xcb_window_t> windows;
         findWindowsOfProcess(connection, root, pidAtom, static_cast<uint32_t>(processId()), windows);
         for (const xcb_window_t window : windows) {
-            xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
-                connection, xcb_get_window_attributes(connection, window), nullptr);
+            xcb_get_window_attributes_reply_t *attributes
+                = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
             const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
             std::free(attributes);
             if (viewable)
@@ -196,8 +196,9 @@ bool ViewerProcess::waitForVisibleWindow(int timeoutMs) const
 
 QString ViewerProcess::logFilePath() const
 {
-    return QDir(env.dataHome()).filePath(AppInfo::applicationName() + QStringLiteral("/")
-                                         + AppInfo::applicationName() + QStringLiteral(" Log.txt"));
+    return QDir(env.dataHome())
+        .filePath(AppInfo::applicationName() + QStringLiteral("/") + AppInfo::applicationName()
+                  + QStringLiteral(" Log.txt"));
 }
 
 QStringList ViewerProcess::logLines() const

@@ -25,7 +25,7 @@ HostCommand invalid(const QString &error)
 // QJsonDocument only writes whole documents, so escape the text as the only element of an array.
 QByteArray jsonString(const QString &text)
 {
-    const QByteArray array = QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact);
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
     return array.mid(1, array.size() - 2);
 }
 
@@ -61,8 +61,7 @@ HostCommand idCommand(const QString &word, const QString &argument, bool force)
     bool ok = false;
     const int id = argument.toInt(&ok, 10);
     if (!ok)
-        return invalid(word + QStringLiteral(": \"") + argument
-                       + QStringLiteral("\" is not a 32-bit integer"));
+        return invalid(word + QStringLiteral(": \"") + argument + QStringLiteral("\" is not a 32-bit integer"));
     return send(showIdLine(id, force));
 }
 
@@ -73,8 +72,7 @@ HostCommand waitCommand(const QString &argument)
     bool ok = false;
     const int ms = argument.toInt(&ok, 10);
     if (!ok || ms < 0)
-        return invalid(QStringLiteral("wait: \"") + argument
-                       + QStringLiteral("\" is not a number of milliseconds"));
+        return invalid(QStringLiteral("wait: \"") + argument + QStringLiteral("\" is not a number of milliseconds"));
     HostCommand command;
     command.kind = HostCommand::Kind::Wait;
     command.waitMs = ms;
@@ -96,8 +94,7 @@ HostCommand hostCommandFor(const QString &line)
     // raw keeps its text verbatim up to the end of the line; the others ignore surrounding blanks.
     const QString rest = line.mid(skipSpaces(line, wordEnd));
     const QString argument = rest.trimmed();
-    const bool singleArgument
-        = std::none_of(argument.cbegin(), argument.cend(), [](QChar c) { return c.isSpace(); });
+    const bool singleArgument = std::none_of(argument.cbegin(), argument.cend(), [](QChar c) { return c.isSpace(); });
 
     const auto takesNoArgument = [&](const HostCommand &command) {
         return argument.isEmpty() ? command : invalid(word + QStringLiteral(": takes no argument"));

@@ -36,8 +36,8 @@ void printNote(const QString &text)
 
 QByteArray listeningLine(quint16 port)
 {
-    return QByteArrayLiteral("listening on ") + QHostAddress(QHostAddress::LocalHost).toString().toUtf8()
-        + ':' + QByteArray::number(port);
+    return QByteArrayLiteral("listening on ") + QHostAddress(QHostAddress::LocalHost).toString().toUtf8() + ':'
+        + QByteArray::number(port);
 }
 
 } // namespace
@@ -116,8 +116,8 @@ bool HostSession::start(QString *error)
 
 bool HostSession::startViewer(QString *error)
 {
-    QStringList arguments {QHostAddress(QHostAddress::LocalHost).toString(),
-                           QString::number(server.serverPort()), options.defaultPageUrl};
+    QStringList arguments{QHostAddress(QHostAddress::LocalHost).toString(), QString::number(server.serverPort()),
+                          options.defaultPageUrl};
     if (options.initialId)
         arguments << QStringLiteral("-id") << QString::number(*options.initialId);
     viewerProcess.setProgram(options.viewerPath);
@@ -281,7 +281,6 @@ void HostSession::handleViewerFinished(int exitCode, QProcess::ExitStatus status
     if (status == QProcess::NormalExit)
         printLine(stdout, QByteArrayLiteral("viewer exited with code ") + QByteArray::number(exitCode));
     else
-        printLine(stdout,
-                  quitting ? QByteArrayLiteral("viewer terminated") : QByteArrayLiteral("viewer crashed"));
+        printLine(stdout, quitting ? QByteArrayLiteral("viewer terminated") : QByteArrayLiteral("viewer crashed"));
     QCoreApplication::exit(0);
 }

@@ -58,30 +58,26 @@ int main(int argc, char *argv[])
     const QString defaultHelpDir = QStringLiteral(HELPVIEWER_SAMPLE_HELP_DIR);
     const QCommandLineOption portOption(
         QStringLiteral("port"),
-        QStringLiteral("Port to listen on; 0 picks a free one (default: %1).").arg(kDefaultPort),
-        QStringLiteral("N"), QString::number(kDefaultPort));
+        QStringLiteral("Port to listen on; 0 picks a free one (default: %1).").arg(kDefaultPort), QStringLiteral("N"),
+        QString::number(kDefaultPort));
     const QCommandLineOption viewerOption(
-        QStringLiteral("viewer"),
-        QStringLiteral("Viewer executable to start (default: %1).").arg(defaultViewer),
+        QStringLiteral("viewer"), QStringLiteral("Viewer executable to start (default: %1).").arg(defaultViewer),
         QStringLiteral("PATH"), defaultViewer);
     const QCommandLineOption helpDirOption(
         QStringLiteral("help-dir"),
-        QStringLiteral("Help folder; its Default.htm is the viewer's default page (default: %1).")
-            .arg(defaultHelpDir),
+        QStringLiteral("Help folder; its Default.htm is the viewer's default page (default: %1).").arg(defaultHelpDir),
         QStringLiteral("DIR"), defaultHelpDir);
-    const QCommandLineOption pageOption(
-        QStringLiteral("page"),
-        QStringLiteral("Default page URL text for the viewer (overrides --help-dir)."),
-        QStringLiteral("URL"));
-    const QCommandLineOption idOption(
-        QStringLiteral("id"), QStringLiteral("Help id for the viewer to show first."), QStringLiteral("N"));
-    const QCommandLineOption scriptOption(
-        QStringLiteral("script"), QStringLiteral("Read commands from FILE instead of standard input."),
-        QStringLiteral("FILE"));
+    const QCommandLineOption pageOption(QStringLiteral("page"),
+                                        QStringLiteral("Default page URL text for the viewer (overrides --help-dir)."),
+                                        QStringLiteral("URL"));
+    const QCommandLineOption idOption(QStringLiteral("id"), QStringLiteral("Help id for the viewer to show first."),
+                                      QStringLiteral("N"));
+    const QCommandLineOption scriptOption(QStringLiteral("script"),
+                                          QStringLiteral("Read commands from FILE instead of standard input."),
+                                          QStringLiteral("FILE"));
     const QCommandLineOption noViewerOption(QStringLiteral("no-viewer"),
                                             QStringLiteral("Start no viewer; wait for one to connect."));
-    parser.addOptions(
-        {portOption, viewerOption, helpDirOption, pageOption, idOption, scriptOption, noViewerOption});
+    parser.addOptions({portOption, viewerOption, helpDirOption, pageOption, idOption, scriptOption, noViewerOption});
 
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
@@ -113,8 +109,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(pageOption)) {
         options.defaultPageUrl = parser.value(pageOption);
     } else {
-        const QString page
-            = QDir(parser.value(helpDirOption)).absoluteFilePath(QString::fromUtf8(kDefaultPageName));
+        const QString page = QDir(parser.value(helpDirOption)).absoluteFilePath(QString::fromUtf8(kDefaultPageName));
         if (options.startViewer && !QFileInfo::exists(page))
             std::fprintf(stderr, "warning: %s does not exist\n",
                          QDir::toNativeSeparators(page).toLocal8Bit().constData());

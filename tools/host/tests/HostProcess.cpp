@@ -48,8 +48,7 @@ quint16 HostProcess::listeningPort()
 bool HostProcess::waitForStderr(const QByteArray &part, int timeoutMs)
 {
     [[maybe_unused]] const bool settled = QTest::qWaitFor(
-        [this, &part] { return stderrText().contains(part) || process.state() == QProcess::NotRunning; },
-        timeoutMs);
+        [this, &part] { return stderrText().contains(part) || process.state() == QProcess::NotRunning; }, timeoutMs);
     return stderrText().contains(part);
 }
 

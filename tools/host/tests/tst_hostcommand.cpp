@@ -22,10 +22,9 @@ void TestHostCommand::translatesLine_data()
     QTest::addColumn<int>("waitMs");
     QTest::addColumn<QString>("errorPart");
 
-    const auto add = [](const char *name, const QString &line, Kind kind, const QByteArray &payload = {},
-                        int waitMs = 0, const QString &errorPart = {}) {
-        QTest::newRow(name) << line << kind << payload << waitMs << errorPart;
-    };
+    const auto add
+        = [](const char *name, const QString &line, Kind kind, const QByteArray &payload = {}, int waitMs = 0,
+             const QString &errorPart = {}) { QTest::newRow(name) << line << kind << payload << waitMs << errorPart; };
     const auto bad = [&add](const char *name, const QString &line, const char *errorPart) {
         add(name, line, Kind::Invalid, {}, 0, QString::fromUtf8(errorPart));
     };
@@ -38,22 +37,19 @@ void TestHostCommand::translatesLine_data()
     add("id", QStringLiteral("id 1234"), Kind::Send, R"({"command":{"showId":{"id":1234,"force":false}}})");
     add("id with surrounding blanks", QStringLiteral("  id \t 5  "), Kind::Send,
         R"({"command":{"showId":{"id":5,"force":false}}})");
-    add("id negative", QStringLiteral("id -7"), Kind::Send,
-        R"({"command":{"showId":{"id":-7,"force":false}}})");
+    add("id negative", QStringLiteral("id -7"), Kind::Send, R"({"command":{"showId":{"id":-7,"force":false}}})");
     add("id largest", QStringLiteral("id 2147483647"), Kind::Send,
         R"({"command":{"showId":{"id":2147483647,"force":false}}})");
     add("id smallest", QStringLiteral("id -2147483648"), Kind::Send,
         R"({"command":{"showId":{"id":-2147483648,"force":false}}})");
-    add("id forced", QStringLiteral("id! 42"), Kind::Send,
-        R"({"command":{"showId":{"id":42,"force":true}}})");
+    add("id forced", QStringLiteral("id! 42"), Kind::Send, R"({"command":{"showId":{"id":42,"force":true}}})");
 
-    add("url with spaces", QStringLiteral("url file:///C:/ProgramData/Quillmoor Ardent/Help/Default.htm"),
-        Kind::Send, R"({"command":{"showUrl":"file:///C:/ProgramData/Quillmoor Ardent/Help/Default.htm"}})");
+    add("url with spaces", QStringLiteral("url file:///C:/ProgramData/Quillmoor Ardent/Help/Default.htm"), Kind::Send,
+        R"({"command":{"showUrl":"file:///C:/ProgramData/Quillmoor Ardent/Help/Default.htm"}})");
     add("url escaped", QStringLiteral("url file:///a/\"q\"\\b\tc/\u00E9\u65E5.htm#x"), Kind::Send,
-        QByteArrayLiteral(
-            "{\"command\":{\"showUrl\":\"file:///a/\\\"q\\\"\\\\b\\tc/\xC3\xA9\xE6\x97\xA5.htm#x\"}}"));
-    add("url outside the basic plane", QStringLiteral("url x") + QString::fromUtf8("\xF0\x9F\x98\x80"),
-        Kind::Send, QByteArrayLiteral("{\"command\":{\"showUrl\":\"x\xF0\x9F\x98\x80\"}}"));
+        QByteArrayLiteral("{\"command\":{\"showUrl\":\"file:///a/\\\"q\\\"\\\\b\\tc/\xC3\xA9\xE6\x97\xA5.htm#x\"}}"));
+    add("url outside the basic plane", QStringLiteral("url x") + QString::fromUtf8("\xF0\x9F\x98\x80"), Kind::Send,
+        QByteArrayLiteral("{\"command\":{\"showUrl\":\"x\xF0\x9F\x98\x80\"}}"));
 
     add("show", QStringLiteral("show"), Kind::Send, R"({"command":{"showWindow":true}})");
     add("hide", QStringLiteral("hide "), Kind::Send, R"({"command":{"showWindow":false}})");

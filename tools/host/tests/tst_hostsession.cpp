@@ -46,8 +46,7 @@ public:
 
     bool waitForDisconnected()
     {
-        return QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::UnconnectedState; },
-                               kTimeoutMs);
+        return QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::UnconnectedState; }, kTimeoutMs);
     }
 
     QTcpSocket socket;
@@ -251,24 +250,23 @@ void TestHostSession::badCommandLine_exitsWithError_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("errorPart");
 
-    QTest::newRow("port out of range")
-        << QStringList {QStringLiteral("--no-viewer"), QStringLiteral("--port"), QStringLiteral("65536")}
-        << QByteArray("\"65536\" is not a port number");
-    QTest::newRow("port not a number")
-        << QStringList {QStringLiteral("--no-viewer"), QStringLiteral("--port"), QStringLiteral("x")}
-        << QByteArray("\"x\" is not a port number");
+    QTest::newRow("port out of range") << QStringList{QStringLiteral("--no-viewer"), QStringLiteral("--port"),
+                                                      QStringLiteral("65536")}
+                                       << QByteArray("\"65536\" is not a port number");
+    QTest::newRow("port not a number") << QStringList{QStringLiteral("--no-viewer"), QStringLiteral("--port"),
+                                                      QStringLiteral("x")}
+                                       << QByteArray("\"x\" is not a port number");
     QTest::newRow("initial id not a number")
-        << QStringList {QStringLiteral("--no-viewer"), QStringLiteral("--id"), QStringLiteral("abc")}
+        << QStringList{QStringLiteral("--no-viewer"), QStringLiteral("--id"), QStringLiteral("abc")}
         << QByteArray("\"abc\" is not a 32-bit integer");
-    QTest::newRow("unknown option") << QStringList {QStringLiteral("--bogus")} << QByteArray("bogus");
-    QTest::newRow("stray argument") << QStringList {QStringLiteral("--no-viewer"), QStringLiteral("extra")}
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")} << QByteArray("bogus");
+    QTest::newRow("stray argument") << QStringList{QStringLiteral("--no-viewer"), QStringLiteral("extra")}
                                     << QByteArray("unexpected argument \"extra\"");
-    QTest::newRow("missing script") << QStringList {QStringLiteral("--no-viewer"), QStringLiteral("--script"),
-                                                    QStringLiteral("/nonexistent/commands.txt")}
+    QTest::newRow("missing script") << QStringList{QStringLiteral("--no-viewer"), QStringLiteral("--script"),
+                                                   QStringLiteral("/nonexistent/commands.txt")}
                                     << QByteArray("cannot read script");
-    QTest::newRow("missing viewer") << QStringList {QStringLiteral("--port"), QStringLiteral("0"),
-                                                    QStringLiteral("--viewer"),
-                                                    QStringLiteral("/nonexistent/viewer")}
+    QTest::newRow("missing viewer") << QStringList{QStringLiteral("--port"), QStringLiteral("0"),
+                                                   QStringLiteral("--viewer"), QStringLiteral("/nonexistent/viewer")}
                                     << QByteArray("cannot start the viewer \"/nonexistent/viewer\"");
 }
 
@@ -283,11 +281,10 @@ void TestHostSession::badCommandLine_exitsWithError()
     QCOMPARE(host.process.exitCode(), 1);
     const QByteArray diagnostics = host.stderrText();
     const QList<QByteArray> lines = diagnostics.split('\n');
-    QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
-                         [&](const QByteArray &line) {
-                             return line.startsWith("error: ") && line.contains(errorPart);
-                         }),
-             diagnostics.constData());
+    QVERIFY2(
+        std::any_of(lines.cbegin(), lines.cend(),
+                    [&](const QByteArray &line) { return line.startsWith("error: ") && line.contains(errorPart); }),
+        diagnostics.constData());
 }
 
 HELPVIEWER_TEST_GUILESS_MAIN(TestHostSession)

@@ -29,9 +29,8 @@ bool waitForLogLine(const QString &part1, const QString &part2)
             if (!log.open(QIODevice::ReadOnly))
                 return false;
             const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'));
-            return std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) {
-                return line.contains(part1) && line.contains(part2);
-            });
+            return std::any_of(lines.cbegin(), lines.cend(),
+                               [&](const QString &line) { return line.contains(part1) && line.contains(part2); });
         },
         kViewerTimeoutMs);
 }
@@ -48,17 +47,14 @@ private slots:
 void TestHostViewer::startsViewerNextToIt_quitEndsIt()
 {
     // Default viewer (next to the host) and default help folder.
-    HostProcess host(
-        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--id"), QStringLiteral("1001")});
+    HostProcess host({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--id"), QStringLiteral("1001")});
     const quint16 port = host.listeningPort();
     QVERIFY(port != 0);
     QVERIFY2(host.waitForStderr("viewer connected", kViewerTimeoutMs), host.stderrText().constData());
 
-    const QString page
-        = QUrl::fromLocalFile(QStringLiteral(HELPVIEWER_SAMPLE_HELP_DIR "/Default.htm")).toString();
-    QVERIFY(waitForLogLine(
-        QStringLiteral("Application args:"),
-        QStringLiteral("\"127.0.0.1\", \"%1\", \"%2\", \"-id\", \"1001\")").arg(port).arg(page)));
+    const QString page = QUrl::fromLocalFile(QStringLiteral(HELPVIEWER_SAMPLE_HELP_DIR "/Default.htm")).toString();
+    QVERIFY(waitForLogLine(QStringLiteral("Application args:"),
+                           QStringLiteral("\"127.0.0.1\", \"%1\", \"%2\", \"-id\", \"1001\")").arg(port).arg(page)));
     QVERIFY(waitForLogLine(page + QStringLiteral("#cshid=1001"), QStringLiteral(" successfully.")));
 
     host.process.write("show\nquit\n");
