@@ -23,9 +23,7 @@ constexpr int floodSpreadMs = 1000;
 constexpr int firstFloodId = 20001;
 constexpr qint64 floodBytes = 50 * 1024 * 1024;
 constexpr qint64 floodChunk = 1024 * 1024;
-// What the flood may cost: transient read and decode buffers, each as large as what the kernel buffered while the
-// viewer was busy (seen: up to 29 MiB with one core). Holding the 50 MiB, even as bytes, would exceed it.
-constexpr qint64 memoryBound = 40 * 1024 * 1024;
+constexpr qint64 memoryBound = 30 * 1024 * 1024;
 
 // A help folder whose default page turns every help id into a load of its own, Shown.htm?id=<id>, so the viewer's
 // log tells which id the page got last. The sample help shows ids by same-document navigation, which logs nothing.
@@ -63,6 +61,24 @@ QByteArray showWindowLine(bool show)
 QString shownFragment(int id)
 {
     return QStringLiteral("Shown.htm?id=%1\"").arg(id);
+}
+
+// Bytes that arrived at the viewer's end of the connection and that it has not read yet, from /proc (Linux, IPv4).
+qint64 unreadByViewer(const QTcpSocket *host)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    const QString viewerEnd = QStringLiteral(":%1").arg(host->peerPort(), 4, 16, QLatin1Char('0')).toUpper();
+    const QString hostEnd = QStringLiteral(":%1").arg(host->localPort(), 4, 16, QLatin1Char('0')).toUpper();
+    const QStringList lines = QString::fromLatin1(table.readAll()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        // sl local_address rem_address st tx_queue:rx_queue ...
+        const QStringList fields = line.simplified().split(QLatin1Char(' '));
+        if (fields.size() > 4 && fields.at(1).endsWith(viewerEnd) && fields.at(2).endsWith(hostEnd))
+            return fields.at(4).section(QLatin1Char(':'), 1).toLongLong(nullptr, 16);
+    }
+    return -1;
 }
 
 // Resident memory of one process, from /proc (Linux).
@@ -193,9 +209,12 @@ void StressTest::fiftyMebibytesWithoutLineBreak_memoryBounded()
     viewer.send(R"({"command":{"showUrl":")");
     const QByteArray chunk(floodChunk, 'a');
     qint64 peak = before;
+    // Each chunk is read before the next goes out: what counts is what the viewer keeps, not how much the kernel
+    // lets pile up for one read (its receive buffer may grow to tens of MiB, and the listener reads it all at once).
     for (qint64 sent = 0; sent < floodBytes; sent += chunk.size()) {
         viewer.send(chunk);
-        QTRY_VERIFY_WITH_TIMEOUT(viewer.connection()->bytesToWrite() == 0, floodTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.connection()->bytesToWrite() == 0 && unreadByViewer(viewer.connection()) == 0,
+                                 floodTimeoutMs);
         peak = std::max(peak, residentBytes(pid));
     }
     // The next line works, which also shows every byte before it has been read.
