@@ -2,12 +2,21 @@
 
 #include <QDebug>
 
+namespace {
+
+// A host may write far more than a command line at once, and the kernel's receive buffer can hold tens of MiB;
+// reading it in slices keeps what the viewer holds at any moment small.
+constexpr qint64 readSliceBytes = 64 * 1024;
+
+} // namespace
+
 InputListener::InputListener(QObject *parent, const QHostAddress &address, quint16 port)
     : QObject(parent)
 {
     connect(&socket, &QAbstractSocket::errorOccurred, this,
             [](QAbstractSocket::SocketError error) { qDebug() << "Tcp Socket Error " << error; });
     connect(&socket, &QIODevice::readyRead, this, &InputListener::receivedData);
+    socket.setReadBufferSize(readSliceBytes);
     socket.connectToHost(address, port, QIODevice::ReadWrite);
 }
 

@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -58,6 +59,7 @@ class InputListenerTest final : public QObject
 private slots:
     void oneWriteWithTwoLines_oneInputReceived();
     void twoWrites_twoInputReceived();
+    void largeWrite_readInBoundedSlices();
     void bytes_decodedThroughLocalCodec_data();
     void bytes_decodedThroughLocalCodec();
     void hostCloses_errorLoggedAndNoReconnect();
@@ -94,6 +96,24 @@ void InputListenerTest::twoWrites_twoInputReceived()
     QTRY_COMPARE(received.count(), 2);
     QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("{\"command\":{\"sho"));
     QCOMPARE(received.at(1).at(0).toString(), QStringLiteral("wWindow\":true}}") + lineFeed());
+}
+
+void InputListenerTest::largeWrite_readInBoundedSlices()
+{
+    Host host;
+    QVERIFY(host.connectListener());
+    qsizetype total = 0;
+    qsizetype largest = 0;
+    QObject::connect(host.listener.get(), &InputListener::inputReceived, host.listener.get(),
+                     [&](const QString &input) {
+                         total += input.size();
+                         largest = std::max(largest, input.size());
+                     });
+
+    constexpr qsizetype written = 8 * 1024 * 1024;
+    host.write(QByteArray(written, 'x'));
+    QTRY_COMPARE_WITH_TIMEOUT(total, written, 30000);
+    QVERIFY2(largest <= 64 * 1024, qPrintable(QString::number(largest)));
 }
 
 void InputListenerTest::bytes_decodedThroughLocalCodec_data()
