@@ -2,6 +2,7 @@
 #include "LogSink.h"
 #include "SettingsKeys.h"
 #include "TestMain.h"
+#include "TestTools.h"
 #include "ViewerProcess.h"
 
 #include <QDir>
@@ -23,17 +24,6 @@ namespace {
 const char *const childOption = "--log-child";
 const QString earlyChild = QStringLiteral("early");
 const QString fatalChild = QStringLiteral("fatal");
-
-QStringList readLines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 // Where this process's log goes: the test sets the viewer's organisation and application name.
 QString ownLogPath()

@@ -19,6 +19,17 @@ void writeFile(const QString &path, const QByteArray &content)
     file.write(content);
 }
 
+QStringList readLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 QVariant runJavaScript(QWebEnginePage *page, const QString &script, int timeoutMs)
 {
     auto result = std::make_shared<std::optional<QVariant>>();

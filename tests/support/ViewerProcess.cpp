@@ -1,6 +1,7 @@
 #include "ViewerProcess.h"
 
 #include "AppInfo.h"
+#include "TestTools.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -203,13 +204,7 @@ QString ViewerProcess::logFilePath() const
 
 QStringList ViewerProcess::logLines() const
 {
-    QFile file(logFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return readLines(logFilePath());
 }
 
 bool ViewerProcess::waitForLogLine(const QString &fragment, int timeoutMs) const
