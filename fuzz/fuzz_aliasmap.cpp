@@ -2,7 +2,7 @@
 // its own and read by a new CSHIdMapper. The reader must neither crash nor misbehave, and every lookup must answer
 // either a topic inside the Content folder or the default page.
 
-#include "CSHIdMapper.h"
+#include "content/CSHIdMapper.h"
 
 #include <QByteArray>
 #include <QDir>

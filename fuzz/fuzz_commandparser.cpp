@@ -10,7 +10,7 @@
 //   deliveries emit exactly what the whole stream in one delivery emits;
 // - whatever came before, a line break and a command line are carried out.
 
-#include "CommandParser.h"
+#include "channel/CommandParser.h"
 #include "FuzzInput.h"
 
 #include <QByteArray>

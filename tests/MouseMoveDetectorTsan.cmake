@@ -14,8 +14,8 @@ endif()
 
 if(HELPVIEWER_HAVE_TSAN)
     add_library(helpviewer_pointer_tsan OBJECT
-        ${PROJECT_SOURCE_DIR}/src/CursorPositionReader.cpp
-        ${PROJECT_SOURCE_DIR}/src/MouseMoveDetector.cpp)
+        ${PROJECT_SOURCE_DIR}/src/panel/CursorPositionReader.cpp
+        ${PROJECT_SOURCE_DIR}/src/panel/MouseMoveDetector.cpp)
     target_include_directories(helpviewer_pointer_tsan PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_compile_definitions(helpviewer_pointer_tsan PUBLIC HELPVIEWER_HAVE_XCB)
     target_compile_options(helpviewer_pointer_tsan PUBLIC -fsanitize=thread -fno-omit-frame-pointer)

@@ -1,6 +1,6 @@
 #include "PanelTestTools.h"
-#include "SearchWidget.h"
-#include "SettingsKeys.h"
+#include "webview/SearchWidget.h"
+#include "app/SettingsKeys.h"
 #include "TestMain.h"
 
 #include <QImage>

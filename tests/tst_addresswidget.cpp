@@ -1,4 +1,4 @@
-#include "AddressWidget.h"
+#include "webview/AddressWidget.h"
 #include "TestMain.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "CSHIdMapper.h"
+#include "content/CSHIdMapper.h"
 #include "LogCapture.h"
 #include "TestMain.h"
 

@@ -1,9 +1,9 @@
-#include "AddressWidget.h"
-#include "HelpViewerPanel.h"
-#include "HelpViewerWidget.h"
-#include "MainWindow.h"
-#include "SearchWidget.h"
-#include "SettingsKeys.h"
+#include "webview/AddressWidget.h"
+#include "panel/HelpViewerPanel.h"
+#include "webview/HelpViewerWidget.h"
+#include "app/MainWindow.h"
+#include "webview/SearchWidget.h"
+#include "app/SettingsKeys.h"
 #include "TestMain.h"
 
 #include <QAction>

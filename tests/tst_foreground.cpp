@@ -1,5 +1,5 @@
-#include "ForegroundActivation.h"
-#include "ForegroundAlgorithm.h"
+#include "platform/ForegroundActivation.h"
+#include "platform/ForegroundAlgorithm.h"
 #include "TestMain.h"
 
 #include <QEvent>

@@ -1,5 +1,5 @@
-#include "MainWindow.h"
-#include "SettingsKeys.h"
+#include "app/MainWindow.h"
+#include "app/SettingsKeys.h"
 #include "TestMain.h"
 
 #include <QScreen>

@@ -1,5 +1,5 @@
-#include "CursorPositionReader.h"
-#include "MouseMoveDetector.h"
+#include "panel/CursorPositionReader.h"
+#include "panel/MouseMoveDetector.h"
 #include "TestMain.h"
 
 #include <QCursor>

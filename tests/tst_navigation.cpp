@@ -1,8 +1,8 @@
-#include "HelpViewerPanel.h"
-#include "HelpViewerWebEnginePage.h"
-#include "HelpViewerWidget.h"
+#include "panel/HelpViewerPanel.h"
+#include "webview/HelpViewerWebEnginePage.h"
+#include "webview/HelpViewerWidget.h"
 #include "LogCapture.h"
-#include "NavigationPolicy.h"
+#include "webview/NavigationPolicy.h"
 #include "TestMain.h"
 #include "TestTools.h"
 

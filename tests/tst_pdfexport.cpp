@@ -1,5 +1,5 @@
 #include "PanelTestTools.h"
-#include "SettingsKeys.h"
+#include "app/SettingsKeys.h"
 #include "TestMain.h"
 
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "SearchWidget.h"
+#include "webview/SearchWidget.h"
 #include "TestMain.h"
 
 #include <QCheckBox>

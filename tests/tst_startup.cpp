@@ -1,4 +1,4 @@
-#include "SettingsKeys.h"
+#include "app/SettingsKeys.h"
 #include "TestMain.h"
 #include "ViewerProcess.h"
 

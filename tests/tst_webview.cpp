@@ -1,6 +1,6 @@
-#include "HelpViewerWidget.h"
+#include "webview/HelpViewerWidget.h"
 #include "LogCapture.h"
-#include "SettingsKeys.h"
+#include "app/SettingsKeys.h"
 #include "TestMain.h"
 #include "TestTools.h"
 

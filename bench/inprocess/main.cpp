@@ -16,11 +16,11 @@
 //   helpviewer_bench aliasmap-once HELP_DIR scan|mapper|plainmap
 //       One run of one of them, inside a function of its own, for callgrind --toggle-collect=helpviewerBench*.
 
-#include "AppInfo.h"
-#include "CSHIdMapper.h"
-#include "HelpViewerPanel.h"
-#include "HelpViewerWidget.h"
-#include "MainWindow.h"
+#include "app/AppInfo.h"
+#include "content/CSHIdMapper.h"
+#include "panel/HelpViewerPanel.h"
+#include "webview/HelpViewerWidget.h"
+#include "app/MainWindow.h"
 
 #include <QApplication>
 #include <QChildEvent>

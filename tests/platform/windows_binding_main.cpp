@@ -1,5 +1,5 @@
 // Links the Windows binding into a program, so the check sees it import the platform's functions. Never run.
-#include "WindowsForegroundApi.h"
+#include "platform/WindowsForegroundApi.h"
 
 int main()
 {

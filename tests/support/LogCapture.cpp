@@ -1,6 +1,6 @@
 #include "LogCapture.h"
 
-#include "LogSink.h"
+#include "app/LogSink.h"
 
 #include <QMutex>
 

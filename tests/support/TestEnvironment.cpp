@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 
-#include "AppInfo.h"
+#include "app/AppInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>

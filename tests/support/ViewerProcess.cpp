@@ -1,6 +1,6 @@
 #include "ViewerProcess.h"
 
-#include "AppInfo.h"
+#include "app/AppInfo.h"
 #include "TestTools.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // The real host driving the real viewer, as an integrator runs them.
-#include "AppInfo.h"
+#include "app/AppInfo.h"
 #include "HostProcess.h"
 #include "TestMain.h"
 

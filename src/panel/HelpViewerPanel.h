@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CSHIdMapper.h"
-#include "MouseMoveDetector.h"
+#include "content/CSHIdMapper.h"
+#include "panel/MouseMoveDetector.h"
 
 #include <QPointer>
 #include <QUrl>

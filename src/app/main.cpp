@@ -1,7 +1,7 @@
-#include "AppInfo.h"
-#include "LogSink.h"
-#include "MainWindow.h"
-#include "StartupOptions.h"
+#include "app/AppInfo.h"
+#include "app/LogSink.h"
+#include "app/MainWindow.h"
+#include "app/StartupOptions.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "StartupOptions.h"
+#include "app/StartupOptions.h"
 
-#include "AppInfo.h"
+#include "app/AppInfo.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

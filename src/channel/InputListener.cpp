@@ -1,4 +1,4 @@
-#include "InputListener.h"
+#include "channel/InputListener.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
-#include "AddressWidget.h"
+#include "webview/AddressWidget.h"
 
-#include "PaletteUtils.h"
+#include "webview/PaletteUtils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "CommandParser.h"
+#include "channel/CommandParser.h"
 
 #include <QDebug>
 #include <QJsonDocument>

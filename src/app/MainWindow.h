@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CommandParser.h"
-#include "InputListener.h"
+#include "channel/CommandParser.h"
+#include "channel/InputListener.h"
 
 #include <QHostAddress>
 #include <QMainWindow>

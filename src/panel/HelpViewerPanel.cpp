@@ -1,9 +1,9 @@
-#include "HelpViewerPanel.h"
+#include "panel/HelpViewerPanel.h"
 
-#include "AddressWidget.h"
-#include "HelpViewerWidget.h"
-#include "SearchWidget.h"
-#include "SettingsKeys.h"
+#include "webview/AddressWidget.h"
+#include "webview/HelpViewerWidget.h"
+#include "webview/SearchWidget.h"
+#include "app/SettingsKeys.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -33,7 +33,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include "AppInfo.h"
+#include "app/AppInfo.h"
 
 namespace {
 

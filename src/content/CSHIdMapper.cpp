@@ -1,4 +1,4 @@
-#include "CSHIdMapper.h"
+#include "content/CSHIdMapper.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "PaletteUtils.h"
+#include "webview/PaletteUtils.h"
 
 #include <QPalette>
 #include <QWidget>

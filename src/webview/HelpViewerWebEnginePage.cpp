@@ -1,6 +1,6 @@
-#include "HelpViewerWebEnginePage.h"
+#include "webview/HelpViewerWebEnginePage.h"
 
-#include "NavigationPolicy.h"
+#include "webview/NavigationPolicy.h"
 
 #include <QAction>
 #include <QDebug>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HelpViewerPanel.h"
-#include "HelpViewerWidget.h"
+#include "panel/HelpViewerPanel.h"
+#include "webview/HelpViewerWidget.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,8 +1,8 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
-#include "ForegroundActivation.h"
-#include "HelpViewerPanel.h"
-#include "SettingsKeys.h"
+#include "platform/ForegroundActivation.h"
+#include "panel/HelpViewerPanel.h"
+#include "app/SettingsKeys.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "HelpIdUrlBuilder.h"
+#include "content/HelpIdUrlBuilder.h"
 
 HelpIdUrlBuilder::HelpIdUrlBuilder(const QUrl &defaultPageUrl)
     : baseUrl(defaultPageUrl)

@@ -1,4 +1,4 @@
-#include "NavigationPolicy.h"
+#include "webview/NavigationPolicy.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "CursorPositionReader.h"
+#include "panel/CursorPositionReader.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "WindowsForegroundApi.h"
+#include "platform/WindowsForegroundApi.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

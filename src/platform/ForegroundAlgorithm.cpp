@@ -1,4 +1,4 @@
-#include "ForegroundAlgorithm.h"
+#include "platform/ForegroundAlgorithm.h"
 
 namespace ForegroundActivation {
 

@@ -1,6 +1,6 @@
-#include "MouseMoveDetector.h"
+#include "panel/MouseMoveDetector.h"
 
-#include "CursorPositionReader.h"
+#include "panel/CursorPositionReader.h"
 
 #include <algorithm>
 #include <memory>

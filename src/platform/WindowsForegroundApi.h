@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ForegroundAlgorithm.h"
+#include "platform/ForegroundAlgorithm.h"
 
 namespace ForegroundActivation {
 

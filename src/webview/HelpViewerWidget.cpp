@@ -1,8 +1,8 @@
-#include "HelpViewerWidget.h"
+#include "webview/HelpViewerWidget.h"
 
-#include "HelpViewerWebEnginePage.h"
-#include "NavigationPolicy.h"
-#include "SettingsKeys.h"
+#include "webview/HelpViewerWebEnginePage.h"
+#include "webview/NavigationPolicy.h"
+#include "app/SettingsKeys.h"
 
 #include <QChildEvent>
 #include <QDebug>

@@ -1,9 +1,9 @@
-#include "ForegroundActivation.h"
+#include "platform/ForegroundActivation.h"
 
 #include <QWidget>
 
 #ifdef Q_OS_WIN
-#include "WindowsForegroundApi.h"
+#include "platform/WindowsForegroundApi.h"
 #else
 #include <QApplication>
 #endif

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HelpIdUrlBuilder.h"
+#include "content/HelpIdUrlBuilder.h"
 
 #include <QUrl>
 #include <QWebEngineView>

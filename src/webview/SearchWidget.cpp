@@ -1,6 +1,6 @@
-#include "SearchWidget.h"
+#include "webview/SearchWidget.h"
 
-#include "PaletteUtils.h"
+#include "webview/PaletteUtils.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
