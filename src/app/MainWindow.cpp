@@ -2,12 +2,11 @@
 
 #include "platform/ForegroundActivation.h"
 #include "panel/HelpViewerPanel.h"
-#include "app/SettingsKeys.h"
+#include "app/Settings.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QScreen>
-#include <QSettings>
 #include <QUrl>
 
 namespace {
@@ -23,42 +22,14 @@ QRect defaultWindowRect(QWidget *widget)
     return QRect(available.x() + width / 4, available.y() + height / 4, width / 2, height / 2);
 }
 
-QRect savedWindowRect(QWidget *widget)
-{
-    const QSettings settings;
-    const QVariant left = settings.value(SettingsKeys::windowRectLeft(), QVariant());
-    const QVariant top = settings.value(SettingsKeys::windowRectTop(), QVariant());
-    const QVariant width = settings.value(SettingsKeys::windowRectWidth(), QVariant());
-    const QVariant height = settings.value(SettingsKeys::windowRectHeight(), QVariant());
-    if (left.isNull() || top.isNull() || width.isNull() || height.isNull())
-        return defaultWindowRect(widget);
-
-    // Values that are no numbers, an empty rectangle or one beyond what a widget can have come from
-    // corrupt settings; such a window would open out of the user's reach.
-    bool leftOk = false;
-    bool topOk = false;
-    bool widthOk = false;
-    bool heightOk = false;
-    const int x = left.toInt(&leftOk);
-    const int y = top.toInt(&topOk);
-    const int w = width.toInt(&widthOk);
-    const int h = height.toInt(&heightOk);
-    const auto inRange = [](int value) { return value >= -QWIDGETSIZE_MAX && value <= QWIDGETSIZE_MAX; };
-    if (!leftOk || !topOk || !widthOk || !heightOk || !inRange(x) || !inRange(y) || w <= 0 || h <= 0
-        || w > QWIDGETSIZE_MAX || h > QWIDGETSIZE_MAX)
-        return defaultWindowRect(widget);
-    return QRect(x, y, w, h);
-}
-
 } // namespace
 
 MainWindow::MainWindow(const QHostAddress &serverAddress, quint16 serverPort, const QString &defaultPage,
                        std::optional<int> initialHelpId)
     : inputListener(this, serverAddress, serverPort)
 {
-    QRect rect = savedWindowRect(this);
-    const QVariant storedState = QSettings().value(SettingsKeys::windowState(), QVariant());
-    const int windowStateBits = storedState.isNull() ? 0 : storedState.toInt();
+    QRect rect = Settings::windowRect().value_or(defaultWindowRect(this));
+    const int windowStateBits = Settings::windowState();
 
     const QUrl defaultPageUrl(defaultPage, QUrl::TolerantMode);
     panel = new HelpViewerPanel(this, defaultPageUrl);
@@ -113,15 +84,7 @@ bool MainWindow::event(QEvent *e)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    {
-        QSettings settings;
-        const QRect rect = geometry();
-        settings.setValue(SettingsKeys::windowRectLeft(), rect.x());
-        settings.setValue(SettingsKeys::windowRectTop(), rect.y());
-        settings.setValue(SettingsKeys::windowRectWidth(), rect.width());
-        settings.setValue(SettingsKeys::windowRectHeight(), rect.height());
-    }
-    const int stateBits = (windowState() & ~Qt::WindowMinimized).toInt();
-    QSettings().setValue(SettingsKeys::windowState(), stateBits);
+    Settings::setWindowRect(geometry());
+    Settings::setWindowState(windowState().toInt());
     QWidget::closeEvent(event);
 }

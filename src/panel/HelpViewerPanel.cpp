@@ -3,7 +3,7 @@
 #include "webview/AddressWidget.h"
 #include "webview/HelpViewerWidget.h"
 #include "webview/SearchWidget.h"
-#include "app/SettingsKeys.h"
+#include "app/Settings.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -25,8 +25,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -91,9 +89,7 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
     : QWidget(parent)
     , idMapper(defaultPageUrl)
 {
-    const QVariant storedPrevented = QSettings().value(SettingsKeys::preventDynamicUpdates(), QVariant());
-    if (!storedPrevented.isNull())
-        dynamicUpdatesArePrevented = storedPrevented.toBool();
+    dynamicUpdatesArePrevented = Settings::preventDynamicUpdates();
 
     setObjectName(QStringLiteral("HelpViewerPanel"));
 
@@ -146,7 +142,7 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
     mainLayout->addWidget(webView);
     setLayout(mainLayout);
     // Only now is the address bar the panel's child: shown before, it would open as a window of its own.
-    addressWidget->setVisible(QSettings().value(SettingsKeys::showAddressWidget(), false).toBool());
+    addressWidget->setVisible(Settings::showAddressWidget());
 
     connect(searchWidget, &SearchWidget::searchForTerm, webView, &HelpViewerWidget::onSearchTermUpdated);
     connect(webView, &HelpViewerWidget::findTextFinished, searchWidget, &SearchWidget::onFindTextFinished);
@@ -237,7 +233,7 @@ void HelpViewerPanel::createActions(QToolBar *toolBar, QMenu *actionMenu, QMenu 
                     true);
     connect(showAddressAction, &QAction::triggered, this, &HelpViewerPanel::toggleShowAddressWidget);
     if (showAddressAction->isCheckable())
-        showAddressAction->setChecked(QSettings().value(SettingsKeys::showAddressWidget(), false).toBool());
+        showAddressAction->setChecked(Settings::showAddressWidget());
 
     auto *aboutAction = new QAction(this);
     configureAction(aboutAction, nullptr, helpMenu, QString(), QStringLiteral("&About..."), QStringLiteral("About..."),
@@ -293,7 +289,7 @@ void HelpViewerPanel::handleMouseMoveReceived()
 
 void HelpViewerPanel::setDynamicUpdatesArePrevented(bool prevented)
 {
-    QSettings().setValue(SettingsKeys::preventDynamicUpdates(), prevented);
+    Settings::setPreventDynamicUpdates(prevented);
     dynamicUpdatesArePrevented = prevented;
 }
 
@@ -329,7 +325,7 @@ void HelpViewerPanel::toggleFindInFiles(bool state)
 
 void HelpViewerPanel::toggleShowAddressWidget(bool show)
 {
-    QSettings().setValue(SettingsKeys::showAddressWidget(), show);
+    Settings::setShowAddressWidget(show);
     if (addressWidget)
         addressWidget->setVisible(show);
 }
@@ -390,10 +386,7 @@ void HelpViewerPanel::exportPdf()
         showOutputBusyMessage();
         return;
     }
-    const QString folder = QSettings()
-                               .value(SettingsKeys::exportPdfDirectory(),
-                                      QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))
-                               .toString();
+    const QString folder = Settings::exportPdfDirectory();
     const QString title = (webView && webView->page()) ? webView->page()->title() : QString();
     QString fileName = QFileInfo(title).baseName();
     if (fileName.isEmpty())
@@ -410,7 +403,7 @@ void HelpViewerPanel::exportPdf()
         finishOutput();
         return;
     }
-    QSettings().setValue(SettingsKeys::exportPdfDirectory(), QFileInfo(pdfFilePath).absoluteDir().path());
+    Settings::setExportPdfDirectory(QFileInfo(pdfFilePath).absoluteDir().path());
     loadTopicForOutput(true);
 }
 

@@ -2,13 +2,12 @@
 
 #include "webview/HelpViewerWebEnginePage.h"
 #include "webview/NavigationPolicy.h"
-#include "app/SettingsKeys.h"
+#include "app/Settings.h"
 
 #include <QChildEvent>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QSettings>
 #include <QWebEngineFindTextResult>
 #include <QWheelEvent>
 
@@ -60,7 +59,7 @@ void HelpViewerWidget::setZoom(double zoomFactor)
         value = maximumZoom;
     else if (zoomFactor >= minimumZoom)
         value = zoomFactor;
-    QSettings().setValue(SettingsKeys::zoom(), value);
+    Settings::setZoom(value);
     setZoomFactor(value);
 }
 
@@ -81,10 +80,8 @@ void HelpViewerWidget::resetZoom()
 
 void HelpViewerWidget::applyStoredZoom()
 {
-    const QVariant stored = QSettings().value(SettingsKeys::zoom(), QVariant());
-    if (stored.isNull())
-        return;
-    setZoom(stored.toDouble());
+    if (const std::optional<double> stored = Settings::zoom())
+        setZoom(*stored);
 }
 
 QWebEnginePage::FindFlags HelpViewerWidget::findFlags(bool caseSensitive, bool searchForward)
