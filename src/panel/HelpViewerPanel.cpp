@@ -164,6 +164,7 @@ HelpViewerPanel::~HelpViewerPanel()
 void HelpViewerPanel::createActions(QToolBar *toolBar, QMenu *actionMenu, QMenu *helpMenu)
 {
     auto *stickyAction = new QAction(this);
+    stickyAction->setObjectName(QStringLiteral("stickyModeAction"));
     configureAction(stickyAction, toolBar, actionMenu, QStringLiteral(":/images/sticky_mode.png"),
                     QStringLiteral("Prevent &Dynamic Updates"),
                     QStringLiteral("Prevent Help From Updating Dynamically"),
@@ -173,6 +174,8 @@ void HelpViewerPanel::createActions(QToolBar *toolBar, QMenu *actionMenu, QMenu 
     connect(stickyAction, &QAction::triggered, this, &HelpViewerPanel::setDynamicUpdatesArePrevented);
 
     if (QWebEnginePage *page = webView ? webView->page() : nullptr) {
+        page->action(QWebEnginePage::Back)->setObjectName(QStringLiteral("backAction"));
+        page->action(QWebEnginePage::Forward)->setObjectName(QStringLiteral("forwardAction"));
         configureAction(page->action(QWebEnginePage::Back), toolBar, actionMenu, QStringLiteral(":/images/back.png"),
                         QStringLiteral("&Back"), QStringLiteral("Move Back In History"),
                         QKeySequence(QKeySequence::Back), false);
@@ -183,40 +186,47 @@ void HelpViewerPanel::createActions(QToolBar *toolBar, QMenu *actionMenu, QMenu 
     }
 
     auto *homeAction = new QAction(this);
+    homeAction->setObjectName(QStringLiteral("homeTopicAction"));
     configureAction(homeAction, toolBar, actionMenu, QStringLiteral(":/images/home_topic.png"),
                     QStringLiteral("Home &Topic"), QStringLiteral("Show Default Help Topic"),
                     QKeySequence(QKeySequence::MoveToStartOfDocument), false);
     connect(homeAction, &QAction::triggered, this, &HelpViewerPanel::showDefaultTopic);
 
     printAction = new QAction(this);
+    printAction->setObjectName(QStringLiteral("printAction"));
     configureAction(printAction, toolBar, actionMenu, QStringLiteral(":/images/print.png"), QStringLiteral("&Print"),
                     QStringLiteral("Print"), QKeySequence(QKeySequence::Print), false);
     connect(printAction, &QAction::triggered, this, &HelpViewerPanel::print);
 
     exportPdfAction = new QAction(this);
+    exportPdfAction->setObjectName(QStringLiteral("exportPdfAction"));
     configureAction(exportPdfAction, toolBar, actionMenu, QStringLiteral(":/images/export_pdf.png"),
                     QStringLiteral("&Export PDF"), QStringLiteral("Export PDF"),
                     QKeySequence(QStringLiteral("Ctrl+Shift+p"), QKeySequence::NativeText), false);
     connect(exportPdfAction, &QAction::triggered, this, &HelpViewerPanel::exportPdf);
 
     auto *resetZoomAction = new QAction(this);
+    resetZoomAction->setObjectName(QStringLiteral("resetZoomAction"));
     configureAction(resetZoomAction, toolBar, actionMenu, QStringLiteral(":/images/reset_zoom.png"),
                     QStringLiteral("&Reset Zoom"), QStringLiteral("Reset Zoom"),
                     QKeySequence(QStringLiteral("Ctrl+2"), QKeySequence::NativeText), false);
     connect(resetZoomAction, &QAction::triggered, this, &HelpViewerPanel::resetZoom);
 
     auto *zoomInAction = new QAction(this);
+    zoomInAction->setObjectName(QStringLiteral("zoomInAction"));
     configureAction(zoomInAction, toolBar, actionMenu, QStringLiteral(":/images/zoom_in.png"),
                     QStringLiteral("Zoom &In"), QStringLiteral("Zoom In"), QKeySequence(QKeySequence::ZoomIn), false);
     connect(zoomInAction, &QAction::triggered, this, &HelpViewerPanel::zoomIn);
 
     auto *zoomOutAction = new QAction(this);
+    zoomOutAction->setObjectName(QStringLiteral("zoomOutAction"));
     configureAction(zoomOutAction, toolBar, actionMenu, QStringLiteral(":/images/zoom_out.png"),
                     QStringLiteral("Zoom &Out"), QStringLiteral("Zoom Out"), QKeySequence(QKeySequence::ZoomOut),
                     false);
     connect(zoomOutAction, &QAction::triggered, this, &HelpViewerPanel::zoomOut);
 
     auto *findAction = new QAction(this);
+    findAction->setObjectName(QStringLiteral("findInPageAction"));
     configureAction(findAction, toolBar, actionMenu, QStringLiteral(":/images/search_text.png"),
                     QStringLiteral("&Find In Page"), QStringLiteral("Find In Page"), QKeySequence(QKeySequence::Find),
                     true);
@@ -228,6 +238,7 @@ void HelpViewerPanel::createActions(QToolBar *toolBar, QMenu *actionMenu, QMenu 
         actionMenu->addSeparator();
 
     auto *showAddressAction = new QAction(this);
+    showAddressAction->setObjectName(QStringLiteral("showAddressAction"));
     configureAction(showAddressAction, nullptr, actionMenu, QString(), QStringLiteral("&Show Address"),
                     QStringLiteral("Show Address"), QKeySequence(QStringLiteral("Ctrl+3"), QKeySequence::NativeText),
                     true);
@@ -236,6 +247,7 @@ void HelpViewerPanel::createActions(QToolBar *toolBar, QMenu *actionMenu, QMenu 
         showAddressAction->setChecked(Settings::showAddressWidget());
 
     auto *aboutAction = new QAction(this);
+    aboutAction->setObjectName(QStringLiteral("aboutAction"));
     configureAction(aboutAction, nullptr, helpMenu, QString(), QStringLiteral("&About..."), QStringLiteral("About..."),
                     QKeySequence(), false);
     connect(aboutAction, &QAction::triggered, this, [this] {
