@@ -8,6 +8,9 @@
 
 namespace {
 
+// Written and read only here, so that every id written reads back.
+const QLatin1String helpIdKey("cshid=");
+
 // Decoded fully: a topic path handed over as URL text arrives with its anchor's '#' (and any '%') escaped.
 QString fragmentHead(const QUrl &url)
 {
@@ -34,7 +37,7 @@ namespace TopicUrls {
 QUrl helpIdUrl(const QUrl &defaultPageUrl, int helpId)
 {
     QUrl url = defaultPageUrl;
-    url.setFragment(QStringLiteral("cshid=%1").arg(helpId), QUrl::TolerantMode);
+    url.setFragment(helpIdKey + QString::number(helpId), QUrl::TolerantMode);
     return url;
 }
 
@@ -42,8 +45,8 @@ std::optional<int> helpIdInUrl(const QUrl &url)
 {
     if (!url.hasFragment())
         return std::nullopt;
-    // The sign as helpIdUrl() writes it, so that every id it writes reads back.
-    static const QRegularExpression helpIdPattern(QStringLiteral("^cshid=(-?[0-9]+)$"));
+    // With the minus sign that helpIdUrl() writes for a negative id.
+    static const QRegularExpression helpIdPattern(QLatin1Char('^') + helpIdKey + QStringLiteral("(-?[0-9]+)$"));
     const QRegularExpressionMatch match = helpIdPattern.match(fragmentHead(url));
     if (!match.hasMatch())
         return std::nullopt;
