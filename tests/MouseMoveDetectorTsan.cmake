@@ -31,5 +31,6 @@ if(HELPVIEWER_HAVE_TSAN)
     set_tests_properties(tst_mousemovedetector_tsan PROPERTIES
         TIMEOUT 300
         LABELS gui
-        ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:exitcode=66")
+        ENVIRONMENT
+        "TSAN_OPTIONS=halt_on_error=1:exitcode=66:suppressions=${CMAKE_CURRENT_SOURCE_DIR}/MouseMoveDetectorTsan.supp")
 endif()

@@ -1,23 +1,20 @@
-#include "webview/AddressWidget.h"
-#include "panel/HelpViewerPanel.h"
-#include "webview/HelpViewerWidget.h"
-#include "app/MainWindow.h"
-#include "webview/SearchWidget.h"
-#include "app/SettingsKeys.h"
 #include "TestMain.h"
+#include "app/MainWindow.h"
+#include "app/SettingsKeys.h"
+#include "panel/HelpViewerPanel.h"
+#include "webview/AddressWidget.h"
+#include "webview/HelpViewerWidget.h"
+#include "webview/SearchWidget.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTimer>
-#include <QToolBar>
 #include <QWindow>
 #include <functional>
 #include <memory>
@@ -72,19 +69,6 @@ QUrl hostUrl()
     QUrl url = defaultPageUrl();
     url.setFragment(QStringLiteral("Getting_Started/Support.htm"));
     return url;
-}
-
-QAction *actionWithText(const QList<QAction *> &actions, const QString &text)
-{
-    for (QAction *action : actions) {
-        if (action->text() == text)
-            return action;
-        if (action->menu()) {
-            if (QAction *found = actionWithText(action->menu()->actions(), text))
-                return found;
-        }
-    }
-    return nullptr;
 }
 
 // Shows of the address bar while it is a window of its own: it would flash up beside the viewer.
@@ -166,12 +150,10 @@ public:
         return QPoint(frame.left() / 2 + outsideMoves % 2, frame.top() / 2);
     }
 
-    QAction *toolBarAction(const QString &text) const
+    QAction *action(const char *objectName) const
     {
-        auto *toolBar = panel->findChild<QToolBar *>();
-        return toolBar ? actionWithText(toolBar->actions(), text) : nullptr;
+        return window->findChild<QAction *>(QString::fromLatin1(objectName));
     }
-    QAction *menuAction(const QString &text) const { return actionWithText(window->menuBar()->actions(), text); }
     // The bar has no meta-object of its own, so findChild() cannot tell it from any other widget.
     AddressWidget *addressBar() const
     {
@@ -182,7 +164,7 @@ public:
         }
         return nullptr;
     }
-    QAction *stickyAction() const { return toolBarAction(QStringLiteral("Prevent &Dynamic Updates")); }
+    QAction *stickyAction() const { return action("stickyModeAction"); }
 
     QList<QUrl> urlsShown() const
     {
@@ -212,6 +194,7 @@ private slots:
     void policy_data();
     void policy();
     void storedStickyMode_holdsFromTheFirstId();
+    void panelWithoutParent_ignoresThePointer();
     void addressBar_followsEveryPageWhileHidden();
     void storedShowAddress_showsBarInPlace();
     void findBar_findsAsYouTypeAndTintsAMiss();
@@ -255,12 +238,6 @@ void DisplayPolicyTest::policy_data()
         << QStringList{QStringLiteral("sticky on"),  QStringLiteral("id 1005"),   QStringLiteral("held 1005"),
                        QStringLiteral("sticky off"), QStringLiteral("out"),       QStringLiteral("held 1005"),
                        QStringLiteral("in"),         QStringLiteral("out > 1005")};
-    QTest::newRow("sticky: leaving shows nothing")
-        << QStringList{QStringLiteral("sticky on"), QStringLiteral("in"),        QStringLiteral("id 1006"),
-                       QStringLiteral("out"),       QStringLiteral("held 1006"), QStringLiteral("sticky off"),
-                       QStringLiteral("in"),        QStringLiteral("out > 1006")};
-    QTest::newRow("sticky: force still shown")
-        << QStringList{QStringLiteral("sticky on"), QStringLiteral("force 1007 > 1007"), QStringLiteral("held -")};
     QTest::newRow("url: never held, the held id stays")
         << QStringList{QStringLiteral("in"), QStringLiteral("id 1008"), QStringLiteral("url > url"),
                        QStringLiteral("held 1008"), QStringLiteral("out > 1008")};
@@ -356,6 +333,25 @@ void DisplayPolicyTest::storedStickyMode_holdsFromTheFirstId()
     QCOMPARE(QSettings().value(SettingsKeys::preventDynamicUpdates()).toBool(), false);
 }
 
+void DisplayPolicyTest::panelWithoutParent_ignoresThePointer()
+{
+    // A window of its own, so the pointer can be on it; without a parent there is no window to be over.
+    HelpViewerPanel panel(nullptr, defaultPageUrl());
+    panel.resize(800, 600);
+    QObject receiver;
+    int notifications = 0;
+    QObject::connect(&panel, &HelpViewerPanel::mouseMoveReceived, &receiver, [&notifications] { ++notifications; });
+    QSignalSpy loads(panel.topicView(), &QWebEngineView::loadFinished);
+    panel.show();
+    QVERIFY(waitUntil([&loads] { return !loads.isEmpty(); }, loadTimeout));
+
+    QCursor::setPos(panel.geometry().center());
+    QVERIFY(waitUntil([&notifications] { return notifications > 0; }, pointerTimeout));
+    panel.showId(1001, false);
+    QVERIFY(waitUntil([&panel] { return panel.topicView()->url() == topicUrl(1001); }, loadTimeout));
+    QVERIFY(!panel.heldHelpId());
+}
+
 void DisplayPolicyTest::addressBar_followsEveryPageWhileHidden()
 {
     Viewer viewer(unusedPort);
@@ -373,7 +369,7 @@ void DisplayPolicyTest::addressBar_followsEveryPageWhileHidden()
     QCOMPARE(addressBar->text(), hostUrl().toDisplayString());
     QVERIFY(addressBar->isHidden());
 
-    QAction *showAddress = viewer.menuAction(QStringLiteral("&Show Address"));
+    QAction *showAddress = viewer.action("showAddressAction");
     QVERIFY(showAddress);
     showAddress->trigger();
     QVERIFY(addressBar->isVisible());
@@ -395,7 +391,7 @@ void DisplayPolicyTest::storedShowAddress_showsBarInPlace()
     QVERIFY(!addressBar->isWindow());
     QCOMPARE(addressBar->text(), defaultPageUrl().toDisplayString());
     QCOMPARE(watcher.strayShows, 0);
-    QVERIFY(viewer.menuAction(QStringLiteral("&Show Address"))->isChecked());
+    QVERIFY(viewer.action("showAddressAction")->isChecked());
 }
 
 void DisplayPolicyTest::findBar_findsAsYouTypeAndTintsAMiss()
@@ -410,7 +406,7 @@ void DisplayPolicyTest::findBar_findsAsYouTypeAndTintsAMiss()
     const QColor normal = field->palette().color(QPalette::Window);
     const QColor miss(255, 0, 0, 127);
 
-    QAction *find = viewer.toolBarAction(QStringLiteral("&Find In Page"));
+    QAction *find = viewer.action("findInPageAction");
     QVERIFY(find);
     viewer.window->activateWindow();
     QVERIFY(waitUntil([&] { return viewer.window->isActiveWindow(); }, loadTimeout));

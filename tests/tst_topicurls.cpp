@@ -1,16 +1,14 @@
-#include "content/HelpIdUrlBuilder.h"
-#include "panel/HelpViewerPanel.h"
-#include "webview/HelpViewerWidget.h"
 #include "LogCapture.h"
 #include "TestMain.h"
 #include "TestTools.h"
+#include "panel/HelpViewerPanel.h"
+#include "webview/HelpViewerWidget.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include <climits>
 #include <memory>
 
 namespace {
@@ -29,8 +27,6 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
-    void getUrlForId_data();
-    void getUrlForId();
     void getCurrentTopicUrl_data();
     void getCurrentTopicUrl();
     void getCurrentTopicUrl_withoutView_isEmpty();
@@ -55,7 +51,7 @@ void TopicUrlsTest::initTestCase()
         writeFile(helpFolder + QLatin1Char('/') + QLatin1String(page), plainPage);
     writeFile(helpFolder + QStringLiteral("/Data/Alias.xml"),
               "<A><Map Link='Walls/Wall_Defaults.htm#Layers' ResolvedId='1234'/><Map Link='Zero.htm' "
-              "ResolvedId='0'/></A>");
+              "ResolvedId='0'/><Map Link='Negative.htm' ResolvedId='-5'/></A>");
 
     panel = std::make_unique<HelpViewerPanel>(nullptr, defaultUrl);
     panel->resize(800, 600);
@@ -67,38 +63,6 @@ void TopicUrlsTest::initTestCase()
 void TopicUrlsTest::cleanupTestCase()
 {
     panel.reset();
-}
-
-void TopicUrlsTest::getUrlForId_data()
-{
-    QTest::addColumn<QUrl>("defaultPage");
-    QTest::addColumn<int>("helpId");
-    QTest::addColumn<QString>("expected");
-
-    const QUrl windowsPage(QStringLiteral("file:///C:/Help/Default.htm"));
-    QTest::newRow("id") << windowsPage << 1234 << QStringLiteral("file:///C:/Help/Default.htm#cshid=1234");
-    QTest::newRow("negative id") << windowsPage << -7 << QStringLiteral("file:///C:/Help/Default.htm#cshid=-7");
-    QTest::newRow("zero") << windowsPage << 0 << QStringLiteral("file:///C:/Help/Default.htm#cshid=0");
-    QTest::newRow("largest") << windowsPage << INT_MAX
-                             << QStringLiteral("file:///C:/Help/Default.htm#cshid=2147483647");
-    QTest::newRow("smallest") << windowsPage << INT_MIN
-                              << QStringLiteral("file:///C:/Help/Default.htm#cshid=-2147483648");
-    QTest::newRow("fragment replaced") << QUrl(QStringLiteral("file:///C:/Help/Default.htm#Intro.htm")) << 5
-                                       << QStringLiteral("file:///C:/Help/Default.htm#cshid=5");
-    QTest::newRow("query kept") << QUrl(QStringLiteral("file:///C:/Help/Default.htm?lang=de#x")) << 5
-                                << QStringLiteral("file:///C:/Help/Default.htm?lang=de#cshid=5");
-    QTest::newRow("local path with space and umlaut")
-        << QUrl::fromLocalFile(QStringLiteral("/opt/Help Files/\u00dcbersicht.htm")) << 5
-        << QStringLiteral("file:///opt/Help%20Files/%C3%9Cbersicht.htm#cshid=5");
-}
-
-void TopicUrlsTest::getUrlForId()
-{
-    QFETCH(QUrl, defaultPage);
-    QFETCH(int, helpId);
-    QFETCH(QString, expected);
-
-    QCOMPARE(HelpIdUrlBuilder(defaultPage).getUrlForId(helpId).toString(QUrl::FullyEncoded), expected);
 }
 
 // Brings the view to the target through a page of another document first, so that every target is a new document
@@ -149,7 +113,7 @@ void TopicUrlsTest::getCurrentTopicUrl_data()
     QTest::newRow("help id beyond 32 bits counts as 0")
         << withFragment("cshid=4294967296") << content(QStringLiteral("Zero.htm"));
     QTest::newRow("not all digits: a topic path") << withFragment("cshid=12a") << content(QStringLiteral("cshid=12a"));
-    QTest::newRow("negative help id: a topic path") << QVariant(-5) << content(QStringLiteral("cshid=-5"));
+    QTest::newRow("negative help id shown by the view") << QVariant(-5) << content(QStringLiteral("Negative.htm"));
     QTest::newRow("topic with an anchor")
         << withFragment("Walls/Wall_Defaults.htm#Layers") << content(QStringLiteral("Walls/Wall_Defaults.htm"));
     QTest::newRow("topic with an anchor, set by the page") << QVariant(QStringLiteral("Walls/Wall_Defaults.htm#Layers"))

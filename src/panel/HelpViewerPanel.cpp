@@ -1,9 +1,10 @@
 #include "panel/HelpViewerPanel.h"
 
+#include "app/Settings.h"
+#include "content/TopicUrls.h"
 #include "webview/AddressWidget.h"
 #include "webview/HelpViewerWidget.h"
 #include "webview/SearchWidget.h"
-#include "app/Settings.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -24,7 +25,6 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -70,26 +70,13 @@ void configureAction(QAction *action, QToolBar *toolBar, QMenu *menu, const QStr
         menu->addAction(action);
 }
 
-// The folder of the page's local file. A page that is no file (an engine page such as about:blank) has no folder
-// of its own; topics named in its fragment are taken from the help folder, the default page's.
-QString pageFolder(const QUrl &url, const QUrl &defaultUrl)
-{
-    return QFileInfo((url.isLocalFile() ? url : defaultUrl).toLocalFile()).dir().path();
-}
-
-QUrl fileUnderContent(const QString &folder, const QString &relativePath)
-{
-    const QString joined = folder + QDir::separator() + QStringLiteral("Content") + QDir::separator() + relativePath;
-    return QUrl::fromLocalFile(QDir::cleanPath(joined));
-}
-
 } // namespace
 
 HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
     : QWidget(parent)
     , idMapper(defaultPageUrl)
 {
-    dynamicUpdatesArePrevented = Settings::preventDynamicUpdates();
+    displayPolicy.setStickyMode(Settings::preventDynamicUpdates());
 
     setObjectName(QStringLiteral("HelpViewerPanel"));
 
@@ -170,7 +157,7 @@ void HelpViewerPanel::createActions(QToolBar *toolBar, QMenu *actionMenu, QMenu 
                     QStringLiteral("Prevent Help From Updating Dynamically"),
                     QKeySequence(QStringLiteral("Ctrl+1"), QKeySequence::NativeText), true);
     if (stickyAction->isCheckable())
-        stickyAction->setChecked(dynamicUpdatesArePrevented);
+        stickyAction->setChecked(displayPolicy.stickyMode());
     connect(stickyAction, &QAction::triggered, this, &HelpViewerPanel::setDynamicUpdatesArePrevented);
 
     if (QWebEnginePage *page = webView ? webView->page() : nullptr) {
@@ -276,12 +263,11 @@ void HelpViewerPanel::showUrl(const QUrl &url)
 
 void HelpViewerPanel::showId(int id, bool force)
 {
+    // Without a view the id is dropped, not held back.
     if (!webView)
         return;
-    if (force || (!mouseIsOverWindow && !dynamicUpdatesArePrevented))
-        webView->loadTopicForId(id);
-    else
-        pendingHelpId = id;
+    if (const std::optional<int> shown = displayPolicy.showId(id, force))
+        webView->loadTopicForId(*shown);
 }
 
 void HelpViewerPanel::handleMouseMoveReceived()
@@ -291,18 +277,15 @@ void HelpViewerPanel::handleMouseMoveReceived()
         return;
     // The frame geometry's own contains() counts the right and bottom edges as inside, as a reader expects.
     const bool inside = window->frameGeometry().contains(QCursor::pos());
-    if (!inside && mouseIsOverWindow && pendingHelpId && !dynamicUpdatesArePrevented) {
-        if (webView)
-            webView->loadTopicForId(*pendingHelpId);
-        pendingHelpId.reset();
-    }
-    mouseIsOverWindow = inside;
+    const std::optional<int> due = displayPolicy.pointerMoved(inside);
+    if (due && webView)
+        webView->loadTopicForId(*due);
 }
 
 void HelpViewerPanel::setDynamicUpdatesArePrevented(bool prevented)
 {
     Settings::setPreventDynamicUpdates(prevented);
-    dynamicUpdatesArePrevented = prevented;
+    displayPolicy.setStickyMode(prevented);
 }
 
 void HelpViewerPanel::showDefaultTopic()
@@ -349,25 +332,7 @@ QUrl HelpViewerPanel::getCurrentTopicUrl() const
         qDebug() << "Couldn't obtain the URL for the current page: current page does not exist.";
         return QUrl();
     }
-    const QUrl currentUrl = page->url();
-    const QString folder = pageFolder(currentUrl, webView->getDefaultUrl());
-
-    if (currentUrl.hasFragment()) {
-        // Decoded fully: a topic path handed over as URL text arrives with its anchor's '#' (and any '%') escaped.
-        const QString head
-            = currentUrl.fragment(QUrl::FullyDecoded).split(QLatin1Char('?'), Qt::KeepEmptyParts).first();
-        static const QRegularExpression helpIdPattern(QStringLiteral("^cshid=([0-9]+)$"));
-        const QRegularExpressionMatch match = helpIdPattern.match(head);
-        if (match.hasMatch())
-            return idMapper.getTopicUrl(match.captured(1).toInt(nullptr, 10));
-        const QString topicPath = head.split(QLatin1Char('#'), Qt::KeepEmptyParts).first();
-        return fileUnderContent(folder, topicPath);
-    }
-    if (!webView)
-        return currentUrl;
-    if (currentUrl == webView->getDefaultUrl())
-        return fileUnderContent(folder, QStringLiteral("_TitlePage.htm"));
-    return currentUrl;
+    return TopicUrls::currentTopicUrl(page->url(), webView->getDefaultUrl(), idMapper);
 }
 
 void HelpViewerPanel::showOutputBusyMessage()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/CSHIdMapper.h"
+#include "panel/DisplayPolicy.h"
 #include "panel/MouseMoveDetector.h"
 
 #include <QPointer>
@@ -37,7 +38,7 @@ public:
 
     // For tests and diagnostics.
     HelpViewerWidget *topicView() const;
-    std::optional<int> heldHelpId() const { return pendingHelpId; }
+    std::optional<int> heldHelpId() const { return displayPolicy.heldId(); }
     bool isOutputRunning() const { return outputView != nullptr; }
 
 signals:
@@ -72,9 +73,7 @@ private:
     QPointer<AddressWidget> addressWidget;
     QPointer<QAction> printAction;
     QPointer<QAction> exportPdfAction;
-    bool mouseIsOverWindow = false;
-    bool dynamicUpdatesArePrevented = false;
-    std::optional<int> pendingHelpId;
+    DisplayPolicy displayPolicy;
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<QWebEngineView> outputView;
     QString pdfFilePath;

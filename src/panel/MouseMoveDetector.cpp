@@ -5,11 +5,24 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 
 MouseMoveDetector &MouseMoveDetector::instance()
 {
     static MouseMoveDetector detector;
     return detector;
+}
+
+MouseMoveDetector::MouseMoveDetector(CursorSourceMaker makeSource, std::chrono::milliseconds interval)
+    : makeSource(std::move(makeSource))
+    , interval(interval)
+{ }
+
+MouseMoveDetector::CursorSource MouseMoveDetector::windowSystemCursor()
+{
+    // Shared only because a std::function must be copyable; the poller is its one user.
+    auto reader = std::make_shared<const CursorPositionReader>();
+    return [reader] { return reader->position(); };
 }
 
 MouseMoveDetector::~MouseMoveDetector()
@@ -54,13 +67,13 @@ void MouseMoveDetector::start()
     if (isRunning)
         return;
     isRunning = true;
-    auto reader = std::make_unique<CursorPositionReader>();
-    lastCursorPos = reader->position().value_or(QPoint());
+    CursorSource readCursor = makeSource();
+    lastCursorPos = readCursor().value_or(QPoint());
     stopPromise = std::promise<void>();
     stopFuture = stopPromise.get_future();
-    pollTask = std::async(std::launch::async, [this, reader = std::move(reader)] {
-        while (stopFuture.wait_for(pollInterval) == std::future_status::timeout) {
-            const std::optional<QPoint> position = reader->position();
+    pollTask = std::async(std::launch::async, [this, readCursor = std::move(readCursor)] {
+        while (stopFuture.wait_for(interval) == std::future_status::timeout) {
+            const std::optional<QPoint> position = readCursor();
             if (!position || *position == lastCursorPos)
                 continue;
             lastCursorPos = *position;

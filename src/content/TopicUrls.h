@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QUrl>
+
+#include <optional>
+
+class CSHIdMapper;
+
+// The URL forms through which help ids and topics are addressed, free of any view so tests can ask them directly.
+namespace TopicUrls {
+
+// The default page with the fragment cshid=<id>, in decimal with a minus sign for a negative id; the help pages
+// pick the topic from it. Any fragment of the default page goes, its query stays.
+QUrl helpIdUrl(const QUrl &defaultPageUrl, int helpId);
+
+// The help id that a URL's fragment names, up to any '?': what helpIdUrl() wrote. Digits beyond the 32-bit range
+// give 0.
+std::optional<int> helpIdInUrl(const QUrl &url);
+
+// The topic file behind the page on screen, for loading on its own: the alias map's topic for a help id, the file
+// under Content that a fragment names, the title page for the bare default page, else the page itself.
+QUrl currentTopicUrl(const QUrl &pageUrl, const QUrl &defaultPageUrl, const CSHIdMapper &aliasMap);
+
+} // namespace TopicUrls
