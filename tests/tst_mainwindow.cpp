@@ -1,10 +1,10 @@
+#include "TestMain.h"
+#include "TestTools.h"
 #include "app/MainWindow.h"
 #include "app/SettingsKeys.h"
-#include "TestMain.h"
 
 #include <QScreen>
 #include <QSettings>
-#include <QTcpServer>
 #include <QUrl>
 
 #include <memory>
@@ -75,10 +75,8 @@ private:
 
 void MainWindowTest::initTestCase()
 {
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    unusedPort = probe.serverPort();
-    probe.close();
+    unusedPort = unusedLocalPort();
+    QVERIFY(unusedPort);
     // The tests close windows and open new ones; the process must outlive each.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QVERIFY(QGuiApplication::primaryScreen());
@@ -91,7 +89,7 @@ void MainWindowTest::init()
 
 std::unique_ptr<MainWindow> MainWindowTest::newShownWindow() const
 {
-    const QString page = QUrl::fromLocalFile(QStringLiteral(HELPVIEWER_SAMPLE_HELP_DIR "/Default.htm")).toString();
+    const QString page = sampleDefaultPage().toString();
     auto window = std::make_unique<MainWindow>(QHostAddress(QHostAddress::LocalHost), unusedPort, page, std::nullopt);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))

@@ -11,11 +11,10 @@
 #include <optional>
 
 class AddressWidget;
+class HelpViewerActions;
 class HelpViewerWidget;
 class QAction;
-class QMenu;
 class QPrinter;
-class QToolBar;
 class QWebEngineView;
 class SearchWidget;
 
@@ -34,6 +33,9 @@ public:
     QUrl getCurrentTopicUrl() const;
 
     void mouseMoved() override;
+
+    // The window that owns the menu bar fills it from these.
+    HelpViewerActions *viewerActions() const;
 
     // For tests and diagnostics.
     HelpViewerWidget *topicView() const;
@@ -60,7 +62,7 @@ private slots:
     void onPrintingFinished(bool success);
 
 private:
-    void createActions(QToolBar *toolBar, QMenu *actionMenu, QMenu *helpMenu);
+    void connectActions();
     void showOutputBusyMessage();
     void setOutputActionsEnabled(bool enabled);
     void loadTopicForOutput(bool forPdf);
@@ -70,6 +72,7 @@ private:
     QPointer<HelpViewerWidget> webView;
     QPointer<SearchWidget> searchWidget;
     QPointer<AddressWidget> addressWidget;
+    QPointer<HelpViewerActions> actionSet;
     QPointer<QAction> printAction;
     QPointer<QAction> exportPdfAction;
     bool mouseIsOverWindow = false;

@@ -1,7 +1,7 @@
 #include "ViewerProcess.h"
 
-#include "app/AppInfo.h"
 #include "TestTools.h"
+#include "app/AppInfo.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -68,11 +68,6 @@ ViewerProcess::ViewerProcess(QObject *parent)
 ViewerProcess::~ViewerProcess()
 {
     kill();
-}
-
-QString ViewerProcess::sampleDefaultPage()
-{
-    return QUrl::fromLocalFile(QStringLiteral(HELPVIEWER_SAMPLE_HELP_DIR "/Default.htm")).toString();
 }
 
 QStringList ViewerProcess::hostArguments(const QString &defaultPage, std::optional<int> id) const

@@ -1,7 +1,8 @@
 // The real host driving the real viewer, as an integrator runs them.
-#include "app/AppInfo.h"
 #include "HostProcess.h"
 #include "TestMain.h"
+#include "TestTools.h"
+#include "app/AppInfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,7 +53,7 @@ void TestHostViewer::startsViewerNextToIt_quitEndsIt()
     QVERIFY(port != 0);
     QVERIFY2(host.waitForStderr("viewer connected", kViewerTimeoutMs), host.stderrText().constData());
 
-    const QString page = QUrl::fromLocalFile(QStringLiteral(HELPVIEWER_SAMPLE_HELP_DIR "/Default.htm")).toString();
+    const QString page = sampleDefaultPage().toString();
     QVERIFY(waitForLogLine(QStringLiteral("Application args:"),
                            QStringLiteral("\"127.0.0.1\", \"%1\", \"%2\", \"-id\", \"1001\")").arg(port).arg(page)));
     QVERIFY(waitForLogLine(page + QStringLiteral("#cshid=1001"), QStringLiteral(" successfully.")));
