@@ -36,7 +36,9 @@ MainWindow::MainWindow(const QHostAddress &serverAddress, quint16 serverPort, co
     const QUrl defaultPageUrl(defaultPage, QUrl::TolerantMode);
     panel = new HelpViewerPanel(this, defaultPageUrl);
     setCentralWidget(panel);
-    panel->viewerActions()->fillMenuBar(menuBar());
+    // The menu bar is the window's: it fills it with the panel's actions.
+    if (HelpViewerActions *actions = panel->viewerActions())
+        actions->fillMenuBar(menuBar());
 
     if (QScreen *currentScreen = screen()) {
         // A rectangle left behind on a monitor that is gone would open the window out of reach.

@@ -1,5 +1,7 @@
 #include "TestTools.h"
 
+#include "app/AppInfo.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -43,6 +45,12 @@ QStringList readLines(const QString &path)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+QString viewerLogFilePath(const QString &dataHome)
+{
+    return QDir(dataHome).filePath(AppInfo::applicationName() + QLatin1Char('/') + AppInfo::applicationName()
+                                   + QStringLiteral(" Log.txt"));
 }
 
 QUrl sampleDefaultPage()

@@ -17,6 +17,9 @@ bool writeFile(const QString &path, const QByteArray &content, QFileDevice::Perm
 // The lines of a text file without their line feeds; none when it cannot be read.
 QStringList readLines(const QString &path);
 
+// The viewer's log file in the given data folder (XDG_DATA_HOME), where the log sink writes it.
+QString viewerLogFilePath(const QString &dataHome);
+
 // The default page of the sample help under examples/help.
 QUrl sampleDefaultPage();
 

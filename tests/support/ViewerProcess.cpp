@@ -192,9 +192,7 @@ bool ViewerProcess::waitForVisibleWindow(int timeoutMs) const
 
 QString ViewerProcess::logFilePath() const
 {
-    return QDir(env.dataHome())
-        .filePath(AppInfo::applicationName() + QStringLiteral("/") + AppInfo::applicationName()
-                  + QStringLiteral(" Log.txt"));
+    return viewerLogFilePath(env.dataHome());
 }
 
 QStringList ViewerProcess::logLines() const

@@ -2,10 +2,7 @@
 #include "HostProcess.h"
 #include "TestMain.h"
 #include "TestTools.h"
-#include "app/AppInfo.h"
 
-#include <QDir>
-#include <QFile>
 #include <QUrl>
 #include <algorithm>
 
@@ -15,21 +12,11 @@ namespace {
 constexpr int kViewerTimeoutMs = 60000;
 
 // The test's HOME is inherited by the host and from it by the viewer, so the viewer logs there.
-QString viewerLogPath()
-{
-    return QDir(qEnvironmentVariable("XDG_DATA_HOME"))
-        .filePath(AppInfo::applicationName() + QLatin1Char('/') + AppInfo::applicationName()
-                  + QStringLiteral(" Log.txt"));
-}
-
 bool waitForLogLine(const QString &part1, const QString &part2)
 {
     return QTest::qWaitFor(
         [&] {
-            QFile log(viewerLogPath());
-            if (!log.open(QIODevice::ReadOnly))
-                return false;
-            const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'));
+            const QStringList lines = readLines(viewerLogFilePath(qEnvironmentVariable("XDG_DATA_HOME")));
             return std::any_of(lines.cbegin(), lines.cend(),
                                [&](const QString &line) { return line.contains(part1) && line.contains(part2); });
         },
