@@ -3,8 +3,12 @@
 #include "app/MainWindow.h"
 #include "app/SettingsKeys.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
+#include <QToolBar>
 #include <QUrl>
 
 #include <memory>
@@ -66,6 +70,7 @@ private slots:
     void closeAndReopen();
     void showWindow_onHiddenWindow_showsAndActivates();
     void showWindow_onMinimizedWindow_restoresNormal();
+    void menuBar_filledWithThePanelsActions();
 
 private:
     std::unique_ptr<MainWindow> newShownWindow() const;
@@ -238,6 +243,29 @@ void MainWindowTest::showWindow_onMinimizedWindow_restoresNormal()
     QTRY_COMPARE(window->windowState() & ~Qt::WindowActive, Qt::WindowStates(Qt::WindowNoState));
     QVERIFY(window->isVisible());
     QTRY_VERIFY(window->isActiveWindow());
+}
+
+void MainWindowTest::menuBar_filledWithThePanelsActions()
+{
+    const std::unique_ptr<MainWindow> window = newShownWindow();
+    QVERIFY(window);
+    const QList<QAction *> menus = window->menuBar()->actions();
+    QCOMPARE(menus.size(), 2);
+    QMenu *actionMenu = menus.at(0)->menu();
+    QMenu *helpMenu = menus.at(1)->menu();
+    QVERIFY(actionMenu && helpMenu);
+    QCOMPARE(actionMenu->objectName(), QStringLiteral("actionMenu"));
+    QCOMPARE(helpMenu->objectName(), QStringLiteral("helpMenu"));
+
+    // The toolbar's ten, a separator and Show Address; the Help menu holds About alone.
+    const QList<QAction *> onToolBar = window->findChild<QToolBar *>()->actions();
+    const QList<QAction *> inActionMenu = actionMenu->actions();
+    QCOMPARE(onToolBar.size(), 10);
+    QCOMPARE(inActionMenu.size(), 12);
+    QCOMPARE(inActionMenu.mid(0, 10), onToolBar);
+    QVERIFY(inActionMenu.at(10)->isSeparator());
+    QCOMPARE(inActionMenu.at(11), window->findChild<QAction *>(QStringLiteral("showAddressAction")));
+    QCOMPARE(helpMenu->actions(), QList<QAction *>{window->findChild<QAction *>(QStringLiteral("aboutAction"))});
 }
 
 HELPVIEWER_TEST_MAIN(MainWindowTest)
