@@ -13,6 +13,8 @@ if(HELPVIEWER_TSAN_TESTS AND UNIX AND NOT APPLE AND CMAKE_CXX_COMPILER_ID MATCHE
 endif()
 
 if(HELPVIEWER_HAVE_TSAN)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
     add_library(helpviewer_pointer_tsan OBJECT
         ${PROJECT_SOURCE_DIR}/src/panel/CursorPositionReader.cpp
         ${PROJECT_SOURCE_DIR}/src/panel/MouseMoveDetector.cpp)
@@ -25,7 +27,7 @@ if(HELPVIEWER_HAVE_TSAN)
     add_executable(tst_mousemovedetector_tsan tst_mousemovedetector.cpp support/TestEnvironment.cpp)
     target_include_directories(tst_mousemovedetector_tsan PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
     target_link_libraries(tst_mousemovedetector_tsan
-        PRIVATE helpviewer_pointer_tsan Qt6::Test Qt6::Widgets helpviewer_options)
+        PRIVATE helpviewer_pointer_tsan helpviewer_appinfo Qt6::Test Qt6::Widgets helpviewer_options)
     add_test(NAME tst_mousemovedetector_tsan
         COMMAND ${HELPVIEWER_RUN_IN_XVFB} $<TARGET_FILE:tst_mousemovedetector_tsan>)
     set_tests_properties(tst_mousemovedetector_tsan PROPERTIES

@@ -1,7 +1,7 @@
 #include "PanelTestTools.h"
-#include "webview/SearchWidget.h"
-#include "app/SettingsKeys.h"
 #include "TestMain.h"
+#include "app/SettingsKeys.h"
+#include "webview/SearchWidget.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -16,50 +16,28 @@ namespace {
 
 const QString separator = QStringLiteral("---");
 
-const QStringList toolBarTexts = {QStringLiteral("Prevent &Dynamic Updates"),
-                                  QStringLiteral("&Back"),
-                                  QStringLiteral("&Forward"),
-                                  QStringLiteral("Home &Topic"),
-                                  QStringLiteral("&Print"),
-                                  QStringLiteral("&Export PDF"),
-                                  QStringLiteral("&Reset Zoom"),
-                                  QStringLiteral("Zoom &In"),
-                                  QStringLiteral("Zoom &Out"),
-                                  QStringLiteral("&Find In Page")};
+const QStringList toolBarNames
+    = {QStringLiteral("stickyModeAction"), QStringLiteral("backAction"),   QStringLiteral("forwardAction"),
+       QStringLiteral("homeTopicAction"),  QStringLiteral("printAction"),  QStringLiteral("exportPdfAction"),
+       QStringLiteral("resetZoomAction"),  QStringLiteral("zoomInAction"), QStringLiteral("zoomOutAction"),
+       QStringLiteral("findInPageAction")};
 
-QUrl sampleDefaultPage()
-{
-    return QUrl::fromLocalFile(QStringLiteral(HELPVIEWER_SAMPLE_HELP_DIR "/Default.htm"));
-}
-
-QStringList texts(const QList<QAction *> &actions)
+QStringList names(const QList<QAction *> &actions)
 {
     QStringList result;
     for (const QAction *action : actions)
-        result << (action->isSeparator() ? separator : action->text());
+        result << (action->isSeparator() ? separator : action->objectName());
     return result;
 }
 
-QMenu *menu(const QMainWindow &window, const QString &title)
+QMenu *menu(const QMainWindow &window, const char *objectName)
 {
-    const QList<QAction *> entries = window.menuBar()->actions();
-    for (QAction *entry : entries) {
-        if (entry->text() == title)
-            return entry->menu();
-    }
-    return nullptr;
+    return window.menuBar()->findChild<QMenu *>(QLatin1String(objectName));
 }
 
-QAction *menuAction(const QMainWindow &window, const QString &text)
+QAction *action(const PanelWindow &window, const QString &objectName)
 {
-    for (const QString &title : {QStringLiteral("&Action"), QStringLiteral("&Help")}) {
-        const QList<QAction *> actions = menu(window, title)->actions();
-        for (QAction *action : actions) {
-            if (action->text() == text)
-                return action;
-        }
-    }
-    return nullptr;
+    return window.window.findChild<QAction *>(objectName);
 }
 
 // The address bar: the read-only field that shows the page's address.
@@ -103,23 +81,28 @@ void ActionsTest::toolBarAndMenus_listTheActionsInOrder()
     PanelWindow window(sampleDefaultPage());
 
     const QList<QAction *> onToolBar = window.toolBar()->actions();
-    QCOMPARE(texts(onToolBar), toolBarTexts);
+    QCOMPARE(names(onToolBar), toolBarNames);
+    QCOMPARE(window.toolBar()->windowTitle(), QStringLiteral("Help Viewer Tools"));
     for (QAction *action : onToolBar)
-        QVERIFY2(window.toolBar()->widgetForAction(action), qPrintable(action->text()));
+        QVERIFY2(window.toolBar()->widgetForAction(action), qPrintable(action->objectName()));
 
-    const QStringList menuTitles = {QStringLiteral("&Action"), QStringLiteral("&Help")};
-    QCOMPARE(texts(window.window.menuBar()->actions()), menuTitles);
-    const QList<QAction *> inActionMenu = menu(window.window, QStringLiteral("&Action"))->actions();
-    QCOMPARE(texts(inActionMenu), (toolBarTexts + QStringList{separator, QStringLiteral("&Show Address")}));
+    QMenu *actionMenu = menu(window.window, "actionMenu");
+    QMenu *helpMenu = menu(window.window, "helpMenu");
+    QVERIFY(actionMenu && helpMenu);
+    QCOMPARE(window.window.menuBar()->actions(), (QList<QAction *>{actionMenu->menuAction(), helpMenu->menuAction()}));
+    QCOMPARE(actionMenu->title(), QStringLiteral("&Action"));
+    QCOMPARE(helpMenu->title(), QStringLiteral("&Help"));
+    const QList<QAction *> inActionMenu = actionMenu->actions();
+    QCOMPARE(names(inActionMenu), (toolBarNames + QStringList{separator, QStringLiteral("showAddressAction")}));
     QCOMPARE(inActionMenu.mid(0, int(onToolBar.size())), onToolBar);
-    QCOMPARE(texts(menu(window.window, QStringLiteral("&Help"))->actions()), QStringList{QStringLiteral("&About...")});
+    QCOMPARE(names(helpMenu->actions()), QStringList{QStringLiteral("aboutAction")});
 }
 
 void ActionsTest::withoutMainWindow_toolBarCompleteAndNoMenus()
 {
     QWidget parent;
     auto *panel = new HelpViewerPanel(&parent, sampleDefaultPage());
-    QCOMPARE(texts(panel->findChild<QToolBar *>()->actions()), toolBarTexts);
+    QCOMPARE(names(panel->findChild<QToolBar *>()->actions()), toolBarNames);
     QVERIFY(!parent.findChild<QMenuBar *>());
     const QList<QMenu *> menus = parent.findChildren<QMenu *>();
     for (const QMenu *menu : menus)
@@ -128,60 +111,75 @@ void ActionsTest::withoutMainWindow_toolBarCompleteAndNoMenus()
 
 void ActionsTest::tipsIconsAndShortcuts_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("tip");
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<bool>("hasIcon");
 
     // Standard keys as Qt resolves them on this platform.
-    QTest::newRow("sticky") << "Prevent &Dynamic Updates"
+    QTest::newRow("sticky") << "stickyModeAction"
+                            << "Prevent &Dynamic Updates"
                             << "Prevent Help From Updating Dynamically"
                             << "Ctrl+1" << true;
-    QTest::newRow("back") << "&Back"
+    QTest::newRow("back") << "backAction"
+                          << "&Back"
                           << "Move Back In History"
                           << "Alt+Left" << true;
-    QTest::newRow("forward") << "&Forward"
+    QTest::newRow("forward") << "forwardAction"
+                             << "&Forward"
                              << "Move Forward In History"
                              << "Alt+Right" << true;
-    QTest::newRow("home") << "Home &Topic"
+    QTest::newRow("home") << "homeTopicAction"
+                          << "Home &Topic"
                           << "Show Default Help Topic"
                           << "Ctrl+Home" << true;
-    QTest::newRow("print") << "&Print"
+    QTest::newRow("print") << "printAction"
+                           << "&Print"
                            << "Print"
                            << "Ctrl+P" << true;
-    QTest::newRow("export") << "&Export PDF"
+    QTest::newRow("export") << "exportPdfAction"
+                            << "&Export PDF"
                             << "Export PDF"
                             << "Ctrl+Shift+P" << true;
-    QTest::newRow("reset zoom") << "&Reset Zoom"
+    QTest::newRow("reset zoom") << "resetZoomAction"
+                                << "&Reset Zoom"
                                 << "Reset Zoom"
                                 << "Ctrl+2" << true;
-    QTest::newRow("zoom in") << "Zoom &In"
+    QTest::newRow("zoom in") << "zoomInAction"
+                             << "Zoom &In"
                              << "Zoom In"
                              << "Ctrl++" << true;
-    QTest::newRow("zoom out") << "Zoom &Out"
+    QTest::newRow("zoom out") << "zoomOutAction"
+                              << "Zoom &Out"
                               << "Zoom Out"
                               << "Ctrl+-" << true;
-    QTest::newRow("find") << "&Find In Page"
+    QTest::newRow("find") << "findInPageAction"
+                          << "&Find In Page"
                           << "Find In Page"
                           << "Ctrl+F" << true;
-    QTest::newRow("show address") << "&Show Address"
+    QTest::newRow("show address") << "showAddressAction"
+                                  << "&Show Address"
                                   << "Show Address"
                                   << "Ctrl+3" << false;
-    QTest::newRow("about") << "&About..."
+    QTest::newRow("about") << "aboutAction"
+                           << "&About..."
                            << "About..."
                            << "" << false;
 }
 
 void ActionsTest::tipsIconsAndShortcuts()
 {
+    QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QString, tip);
     QFETCH(QString, shortcut);
     QFETCH(bool, hasIcon);
 
     PanelWindow window(sampleDefaultPage());
-    QAction *action = menuAction(window.window, text);
+    QAction *action = ::action(window, name);
     QVERIFY(action);
+    QCOMPARE(action->text(), text);
     QCOMPARE(action->shortcut().toString(QKeySequence::NativeText), shortcut);
     QCOMPARE(action->toolTip(), shortcut.isEmpty() ? tip : tip + QStringLiteral("  (") + shortcut + QLatin1Char(')'));
     QCOMPARE(action->statusTip(), tip);
@@ -213,9 +211,9 @@ void ActionsTest::checkedStates_followSettings()
         QSettings().setValue(SettingsKeys::preventDynamicUpdates(), storedPrevent);
 
     PanelWindow window(sampleDefaultPage());
-    QAction *sticky = menuAction(window.window, QStringLiteral("Prevent &Dynamic Updates"));
-    QAction *showAddress = menuAction(window.window, QStringLiteral("&Show Address"));
-    QAction *find = menuAction(window.window, QStringLiteral("&Find In Page"));
+    QAction *sticky = action(window, QStringLiteral("stickyModeAction"));
+    QAction *showAddress = action(window, QStringLiteral("showAddressAction"));
+    QAction *find = action(window, QStringLiteral("findInPageAction"));
     QVERIFY(sticky->isCheckable() && showAddress->isCheckable() && find->isCheckable());
     QCOMPARE(sticky->isChecked(), storedPrevent.toBool());
     QCOMPARE(showAddress->isChecked(), storedShowAddress.toBool());
@@ -259,7 +257,7 @@ void ActionsTest::shortcuts_reachPanelWhateverHasFocus()
 
     QWidget *addressWidget = addressBar(window);
     QVERIFY(addressWidget);
-    QAction *showAddress = menuAction(window.window, QStringLiteral("&Show Address"));
+    QAction *showAddress = action(window, QStringLiteral("showAddressAction"));
     QTest::keyClick(target, Qt::Key_3, Qt::ControlModifier);
     QVERIFY(showAddress->isChecked());
     QCOMPARE(QSettings().value(SettingsKeys::showAddressWidget()), QVariant(true));
@@ -272,7 +270,7 @@ void ActionsTest::shortcuts_reachPanelWhateverHasFocus()
 
     QTest::keyClick(target, Qt::Key_1, Qt::ControlModifier);
     QCOMPARE(QSettings().value(SettingsKeys::preventDynamicUpdates()), QVariant(true));
-    QVERIFY(menuAction(window.window, QStringLiteral("Prevent &Dynamic Updates"))->isChecked());
+    QVERIFY(action(window, QStringLiteral("stickyModeAction"))->isChecked());
 }
 
 void ActionsTest::aboutBox_showsNameVersionAndCopyright()
@@ -287,7 +285,7 @@ void ActionsTest::aboutBox_showsNameVersionAndCopyright()
         ownedByPanel = modal->parentWidget() == window.panel;
         return closeMessageBox(&boxes)(modal);
     });
-    menuAction(window.window, QStringLiteral("&About..."))->trigger();
+    action(window, QStringLiteral("aboutAction"))->trigger();
 
     QVERIFY2(driver.finished() && driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
     QCOMPARE(boxes,

@@ -1,6 +1,7 @@
-#include "app/StartupOptions.h"
 #include "TestMain.h"
+#include "TestTools.h"
 #include "ViewerProcess.h"
+#include "app/StartupOptions.h"
 
 #include <QDebug>
 
@@ -177,7 +178,7 @@ void CommandLineTest::viewer()
     QFETCH(bool, connectsToHost);
 
     ViewerProcess viewer;
-    const QString page = ViewerProcess::sampleDefaultPage();
+    const QString page = sampleDefaultPage().toString();
     arguments.replaceInStrings(portToken, QString::number(viewer.hostPort()));
     arguments.replaceInStrings(pageToken, page);
     loadedUrl.replace(pageToken, page);

@@ -5,6 +5,7 @@
 #include "webview/AddressWidget.h"
 #include "webview/HelpViewerWidget.h"
 #include "webview/SearchWidget.h"
+#include "TestTools.h"
 
 #include <QAction>
 #include <QCursor>
@@ -25,40 +26,15 @@ constexpr int loadTimeout = 30000;
 constexpr int pointerTimeout = 5000;
 // Several polls and far more than a same-document navigation takes: what was going to happen has happened.
 constexpr int quietPeriodMs = 400;
-constexpr int checkIntervalMs = 5;
-
-// QTest's waits sleep between rounds of events; the web engine does much of its work on this thread, and a
-// page then takes seconds instead of milliseconds. These waits leave the thread to the event loop.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    if (condition())
-        return true;
-    QEventLoop loop;
-    QElapsedTimer elapsed;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (condition() || elapsed.hasExpired(timeoutMs))
-            loop.quit();
-    });
-    elapsed.start();
-    check.start(checkIntervalMs);
-    loop.exec();
-    return condition();
-}
 
 void letEventsRun(int ms)
 {
     waitUntil([] { return false; }, ms);
 }
 
-QUrl defaultPageUrl()
-{
-    return QUrl::fromLocalFile(QStringLiteral(HELPVIEWER_SAMPLE_HELP_DIR "/Default.htm"));
-}
-
 QUrl topicUrl(int helpId)
 {
-    QUrl url = defaultPageUrl();
+    QUrl url = sampleDefaultPage();
     url.setFragment(QStringLiteral("cshid=") + QString::number(helpId));
     return url;
 }
@@ -66,7 +42,7 @@ QUrl topicUrl(int helpId)
 // What the host sends with showUrl in the table: a topic-in-fragment URL of the default page.
 QUrl hostUrl()
 {
-    QUrl url = defaultPageUrl();
+    QUrl url = sampleDefaultPage();
     url.setFragment(QStringLiteral("Getting_Started/Support.htm"));
     return url;
 }
@@ -98,7 +74,7 @@ class Viewer final
 public:
     explicit Viewer(quint16 unusedPort)
         : window(std::make_unique<MainWindow>(QHostAddress(QHostAddress::LocalHost), unusedPort,
-                                              defaultPageUrl().toString(), std::nullopt))
+                                              sampleDefaultPage().toString(), std::nullopt))
         , panel(window->helpPanel())
         , view(panel->topicView())
     {
@@ -117,7 +93,7 @@ public:
             return false;
         if (!waitUntil([&loads] { return !loads.isEmpty(); }, loadTimeout))
             return false;
-        if (view->url() != defaultPageUrl())
+        if (view->url() != sampleDefaultPage())
             return false;
         urls = std::make_unique<QSignalSpy>(view, &QWebEngineView::urlChanged);
         return true;
@@ -205,10 +181,8 @@ private:
 
 void DisplayPolicyTest::initTestCase()
 {
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    unusedPort = probe.serverPort();
-    probe.close();
+    unusedPort = unusedLocalPort();
+    QVERIFY(unusedPort);
     QGuiApplication::setQuitOnLastWindowClosed(false);
 }
 
@@ -262,7 +236,7 @@ void DisplayPolicyTest::policy()
     QVERIFY(!viewer.window->frameGeometry().contains(viewer.outsidePoint()));
 
     QList<QUrl> expectedShown;
-    QUrl current = defaultPageUrl();
+    QUrl current = sampleDefaultPage();
     for (const QString &step : std::as_const(steps)) {
         const QStringList parts = step.split(QStringLiteral(" > "));
         const QStringList words = parts.first().split(QLatin1Char(' '));
@@ -326,7 +300,7 @@ void DisplayPolicyTest::storedStickyMode_holdsFromTheFirstId()
 
     viewer.panel->showId(1001, false);
     letEventsRun(quietPeriodMs);
-    QCOMPARE(viewer.view->url(), defaultPageUrl());
+    QCOMPARE(viewer.view->url(), sampleDefaultPage());
     QVERIFY(viewer.panel->heldHelpId() == 1001);
 
     viewer.stickyAction()->trigger();
@@ -336,7 +310,7 @@ void DisplayPolicyTest::storedStickyMode_holdsFromTheFirstId()
 void DisplayPolicyTest::panelWithoutParent_ignoresThePointer()
 {
     // A window of its own, so the pointer can be on it; without a parent there is no window to be over.
-    HelpViewerPanel panel(nullptr, defaultPageUrl());
+    HelpViewerPanel panel(nullptr, sampleDefaultPage());
     panel.resize(800, 600);
     QObject receiver;
     int notifications = 0;
@@ -359,7 +333,7 @@ void DisplayPolicyTest::addressBar_followsEveryPageWhileHidden()
     AddressWidget *addressBar = viewer.addressBar();
     QVERIFY(addressBar);
     QVERIFY(addressBar->isHidden());
-    QCOMPARE(addressBar->text(), defaultPageUrl().toDisplayString());
+    QCOMPARE(addressBar->text(), sampleDefaultPage().toDisplayString());
 
     viewer.panel->showId(1002, false);
     QVERIFY(waitUntil([&] { return viewer.view->url() == topicUrl(1002); }, loadTimeout));
@@ -389,7 +363,7 @@ void DisplayPolicyTest::storedShowAddress_showsBarInPlace()
     QVERIFY(addressBar);
     QVERIFY(addressBar->isVisible());
     QVERIFY(!addressBar->isWindow());
-    QCOMPARE(addressBar->text(), defaultPageUrl().toDisplayString());
+    QCOMPARE(addressBar->text(), sampleDefaultPage().toDisplayString());
     QCOMPARE(watcher.strayShows, 0);
     QVERIFY(viewer.action("showAddressAction")->isChecked());
 }

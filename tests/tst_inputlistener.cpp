@@ -1,6 +1,7 @@
 #include "channel/InputListener.h"
 #include "LogCapture.h"
 #include "TestMain.h"
+#include "TestTools.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -205,12 +206,8 @@ void InputListenerTest::noServer_errorLogged()
     QFETCH(QHostAddress, address);
     QFETCH(QString, expected);
 
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
+    const quint16 closedPort = unusedLocalPort();
+    QVERIFY(closedPort);
     LogCapture log;
     InputListener listener(nullptr, address, closedPort);
     QSignalSpy received(&listener, &InputListener::inputReceived);

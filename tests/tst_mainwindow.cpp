@@ -1,10 +1,14 @@
+#include "TestMain.h"
+#include "TestTools.h"
 #include "app/MainWindow.h"
 #include "app/SettingsKeys.h"
-#include "TestMain.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
-#include <QTcpServer>
+#include <QToolBar>
 #include <QUrl>
 
 #include <memory>
@@ -66,6 +70,7 @@ private slots:
     void closeAndReopen();
     void showWindow_onHiddenWindow_showsAndActivates();
     void showWindow_onMinimizedWindow_restoresNormal();
+    void menuBar_filledWithThePanelsActions();
 
 private:
     std::unique_ptr<MainWindow> newShownWindow() const;
@@ -75,10 +80,8 @@ private:
 
 void MainWindowTest::initTestCase()
 {
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    unusedPort = probe.serverPort();
-    probe.close();
+    unusedPort = unusedLocalPort();
+    QVERIFY(unusedPort);
     // The tests close windows and open new ones; the process must outlive each.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QVERIFY(QGuiApplication::primaryScreen());
@@ -91,7 +94,7 @@ void MainWindowTest::init()
 
 std::unique_ptr<MainWindow> MainWindowTest::newShownWindow() const
 {
-    const QString page = QUrl::fromLocalFile(QStringLiteral(HELPVIEWER_SAMPLE_HELP_DIR "/Default.htm")).toString();
+    const QString page = sampleDefaultPage().toString();
     auto window = std::make_unique<MainWindow>(QHostAddress(QHostAddress::LocalHost), unusedPort, page, std::nullopt);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
@@ -240,6 +243,29 @@ void MainWindowTest::showWindow_onMinimizedWindow_restoresNormal()
     QTRY_COMPARE(window->windowState() & ~Qt::WindowActive, Qt::WindowStates(Qt::WindowNoState));
     QVERIFY(window->isVisible());
     QTRY_VERIFY(window->isActiveWindow());
+}
+
+void MainWindowTest::menuBar_filledWithThePanelsActions()
+{
+    const std::unique_ptr<MainWindow> window = newShownWindow();
+    QVERIFY(window);
+    const QList<QAction *> menus = window->menuBar()->actions();
+    QCOMPARE(menus.size(), 2);
+    QMenu *actionMenu = menus.at(0)->menu();
+    QMenu *helpMenu = menus.at(1)->menu();
+    QVERIFY(actionMenu && helpMenu);
+    QCOMPARE(actionMenu->objectName(), QStringLiteral("actionMenu"));
+    QCOMPARE(helpMenu->objectName(), QStringLiteral("helpMenu"));
+
+    // The toolbar's ten, a separator and Show Address; the Help menu holds About alone.
+    const QList<QAction *> onToolBar = window->findChild<QToolBar *>()->actions();
+    const QList<QAction *> inActionMenu = actionMenu->actions();
+    QCOMPARE(onToolBar.size(), 10);
+    QCOMPARE(inActionMenu.size(), 12);
+    QCOMPARE(inActionMenu.mid(0, 10), onToolBar);
+    QVERIFY(inActionMenu.at(10)->isSeparator());
+    QCOMPARE(inActionMenu.at(11), window->findChild<QAction *>(QStringLiteral("showAddressAction")));
+    QCOMPARE(helpMenu->actions(), QList<QAction *>{window->findChild<QAction *>(QStringLiteral("aboutAction"))});
 }
 
 HELPVIEWER_TEST_MAIN(MainWindowTest)

@@ -1,14 +1,14 @@
+#include "DesktopRecorder.h"
+#include "LogCapture.h"
+#include "TestMain.h"
+#include "TestTools.h"
 #include "panel/HelpViewerPanel.h"
 #include "webview/HelpViewerWebEnginePage.h"
 #include "webview/HelpViewerWidget.h"
-#include "LogCapture.h"
 #include "webview/NavigationPolicy.h"
-#include "TestMain.h"
-#include "TestTools.h"
 
 #include <QAction>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -27,32 +27,11 @@ namespace {
 
 constexpr int loadTimeout = 30000;
 
-// Stands in for the desktop: every URL the viewer hands over is recorded instead of opened.
-class DesktopRecorder final : public QObject
-{
-    Q_OBJECT
-public:
-    static QStringList schemes()
-    {
-        return {QStringLiteral("http"), QStringLiteral("https"),      QStringLiteral("mailto"),
-                QStringLiteral("file"), QStringLiteral("ftp"),        QStringLiteral("about"),
-                QStringLiteral("data"), QStringLiteral("javascript"), QStringLiteral("veltrane")};
-    }
-    DesktopRecorder()
-    {
-        for (const QString &scheme : schemes())
-            QDesktopServices::setUrlHandler(scheme, this, "record");
-    }
-    ~DesktopRecorder() override
-    {
-        for (const QString &scheme : schemes())
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-    QList<QUrl> urls;
-
-public slots:
-    void record(const QUrl &url) { urls.append(url); }
-};
+// Every scheme a link could hand to the desktop: the recorder takes them all, so none reaches a real handler.
+const QStringList handedOverSchemes
+    = {QStringLiteral("http"), QStringLiteral("https"),      QStringLiteral("mailto"),
+       QStringLiteral("file"), QStringLiteral("ftp"),        QStringLiteral("about"),
+       QStringLiteral("data"), QStringLiteral("javascript"), QStringLiteral("veltrane")};
 
 const QByteArray reportingPage = "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Frame</title></head><body>"
                                  "<script>parent.postMessage(location.href, '*');</script></body></html>";
@@ -112,22 +91,22 @@ void NavigationTest::initTestCase()
     QVERIFY(root.isValid());
     helpFolder = path(QStringLiteral("Help"));
     defaultUrl = fileUrl(QStringLiteral("Help/Default.htm"));
-    writeFile(path(QStringLiteral("Help/Default.htm")),
-              "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Default</title></head><body>"
-              "<p><a id='probe' href='#' style='font-size:24px'>A link the test points anywhere</a></p>"
-              "<iframe id='topic' src='Content/Start.htm' width='400' height='150'></iframe>"
-              "<script>window.lastFrame = '';"
-              "window.addEventListener('message', function (e) { window.lastFrame = e.data; });</script>"
-              "</body></html>");
-    writeFile(path(QStringLiteral("Help/Content/Start.htm")), reportingPage);
-    writeFile(path(QStringLiteral("Help/Content/Topic.htm")), reportingPage);
-    writeFile(path(QStringLiteral("Help2/page.htm")), reportingPage);
-    writeFile(path(QStringLiteral("help/Content/Topic.htm")), reportingPage);
-    writeFile(path(QStringLiteral("Other/page.htm")), reportingPage);
-    writeFile(path(QStringLiteral("Other/Guide.pdf")), "%PDF-1.4\n");
-    writeFile(path(QStringLiteral("Other/setup.exe")), "MZ");
-    writeFile(path(QStringLiteral("Other/launch.desktop")), "[Desktop Entry]\nType=Application\nExec=true\n");
-    writeFile(path(QStringLiteral("Other/tool")), "#!/bin/sh\ntrue\n");
+    QVERIFY(writeFile(path(QStringLiteral("Help/Default.htm")),
+                      "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Default</title></head><body>"
+                      "<p><a id='probe' href='#' style='font-size:24px'>A link the test points anywhere</a></p>"
+                      "<iframe id='topic' src='Content/Start.htm' width='400' height='150'></iframe>"
+                      "<script>window.lastFrame = '';"
+                      "window.addEventListener('message', function (e) { window.lastFrame = e.data; });</script>"
+                      "</body></html>"));
+    QVERIFY(writeFile(path(QStringLiteral("Help/Content/Start.htm")), reportingPage));
+    QVERIFY(writeFile(path(QStringLiteral("Help/Content/Topic.htm")), reportingPage));
+    QVERIFY(writeFile(path(QStringLiteral("Help2/page.htm")), reportingPage));
+    QVERIFY(writeFile(path(QStringLiteral("help/Content/Topic.htm")), reportingPage));
+    QVERIFY(writeFile(path(QStringLiteral("Other/page.htm")), reportingPage));
+    QVERIFY(writeFile(path(QStringLiteral("Other/Guide.pdf")), "%PDF-1.4\n"));
+    QVERIFY(writeFile(path(QStringLiteral("Other/setup.exe")), "MZ"));
+    QVERIFY(writeFile(path(QStringLiteral("Other/launch.desktop")), "[Desktop Entry]\nType=Application\nExec=true\n"));
+    QVERIFY(writeFile(path(QStringLiteral("Other/tool")), "#!/bin/sh\ntrue\n"));
     QVERIFY(QFile::setPermissions(path(QStringLiteral("Other/tool")),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
@@ -138,7 +117,7 @@ void NavigationTest::init()
         || QByteArray(QTest::currentTestFunction()).startsWith("isProgramFile"))
         return;
     log = std::make_unique<LogCapture>();
-    desktop = std::make_unique<DesktopRecorder>();
+    desktop = std::make_unique<DesktopRecorder>(handedOverSchemes);
     panel = std::make_unique<HelpViewerPanel>(nullptr, defaultUrl);
     panel->resize(800, 600);
     QSignalSpy loads(panel->topicView(), &QWebEngineView::loadFinished);
@@ -296,7 +275,7 @@ void NavigationTest::initialLoadAndSubframeInsideFolder_accepted()
     runJavaScript(page(), QStringLiteral("document.getElementById('topic').src = 'Content/Topic.htm'"));
     QTRY_COMPARE_WITH_TIMEOUT(lastFrame(), fileUrl(QStringLiteral("Help/Content/Topic.htm")), loadTimeout);
     QCOMPARE(page()->url(), defaultUrl);
-    QVERIFY(desktop->urls.isEmpty());
+    QVERIFY(desktop->openedUrls.isEmpty());
 }
 
 // Points the page's link at the address and clicks it with the real pointer, as a reader would.
@@ -338,7 +317,7 @@ void NavigationTest::mainFrameLinkClick_refusedAndNothingOpened()
     QVERIFY(loads.wait(loadTimeout));
     QCOMPARE(loads.first().first().toBool(), false);
     QCOMPARE(page()->url(), defaultUrl);
-    QVERIFY(desktop->urls.isEmpty());
+    QVERIFY(desktop->openedUrls.isEmpty());
     QCOMPARE(lastFrame(), fileUrl(QStringLiteral("Help/Content/Start.htm")));
 }
 
@@ -388,11 +367,11 @@ void NavigationTest::urlsOutsideFolder_handedToDesktop()
         runJavaScript(page(), QStringLiteral("document.getElementById('topic').src = '%1'").arg(address));
     else
         QVERIFY(clickLink(address));
-    QTRY_COMPARE_WITH_TIMEOUT(desktop->urls.size(), 1, loadTimeout);
-    QCOMPARE(desktop->urls.first(), handedOver);
+    QTRY_COMPARE_WITH_TIMEOUT(desktop->openedUrls.size(), 1, loadTimeout);
+    QCOMPARE(desktop->openedUrls.first(), handedOver);
     QCOMPARE(page()->url(), defaultUrl);
     QCOMPARE(lastFrame(), fileUrl(QStringLiteral("Help/Content/Start.htm")));
-    QCOMPARE(desktop->urls.size(), 1);
+    QCOMPARE(desktop->openedUrls.size(), 1);
 }
 
 void NavigationTest::programFiles_neitherShownNorHandedOn_data()
@@ -415,7 +394,7 @@ void NavigationTest::programFiles_neitherShownNorHandedOn()
     QCOMPARE(log->linesStartingWith(QStringLiteral("Debug: Refused")),
              QStringList{QStringLiteral("Debug: Refused to hand the URL to the desktop: QUrl(\"")
                          + url.toDisplayString() + QStringLiteral("\")")});
-    QVERIFY(desktop->urls.isEmpty());
+    QVERIFY(desktop->openedUrls.isEmpty());
     QCOMPARE(page()->url(), defaultUrl);
 }
 
@@ -455,7 +434,7 @@ void NavigationTest::otherSchemesAndBadUrls_neverLoad()
     QCOMPARE(starts.size(), 0);
     QCOMPARE(changes.size(), 0);
     QCOMPARE(page()->url(), defaultUrl);
-    QVERIFY(desktop->urls.isEmpty());
+    QVERIFY(desktop->openedUrls.isEmpty());
 }
 
 void NavigationTest::failedLoad_logsUnsuccessfully()

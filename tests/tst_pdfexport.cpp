@@ -1,8 +1,8 @@
 #include "PanelTestTools.h"
 #include "app/SettingsKeys.h"
 #include "TestMain.h"
+#include "DesktopRecorder.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -19,32 +19,6 @@ const QString failureBox = QStringLiteral("Export to PDF Failed|Could not export
 const QString busyBox = QStringLiteral("Wait For Print or Export To Finish|Another print or export operation is "
                                        "already active. Please wait until that operation completes before "
                                        "starting another.");
-
-// Stands in for the desktop's PDF viewer and notes how the viewer looked when it handed the file over.
-class DesktopRecorder final : public QObject
-{
-    Q_OBJECT
-public:
-    explicit DesktopRecorder(const PanelWindow *window)
-        : window(window)
-    {
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
-    }
-    ~DesktopRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-
-    QList<QUrl> openedUrls;
-    bool idleWhenOpened = false;
-
-public slots:
-    void openUrl(const QUrl &url)
-    {
-        openedUrls << url;
-        idleWhenOpened = window->isIdle();
-    }
-
-private:
-    const PanelWindow *window;
-};
 
 struct SaveDialogSeen
 {
@@ -80,11 +54,6 @@ ModalDriver::Step answerSaveDialog(SaveDialogSeen *seen, const QString &answer)
 QString storedExportFolder()
 {
     return QSettings().value(SettingsKeys::exportPdfDirectory()).toString();
-}
-
-QUrl sampleDefaultPage()
-{
-    return QUrl::fromLocalFile(QStringLiteral(HELPVIEWER_SAMPLE_HELP_DIR "/Default.htm"));
 }
 
 } // namespace
@@ -186,7 +155,7 @@ void PdfExportTest::suggestedFile_cancelReturnsSilentlyToIdle()
     QVERIFY(window.show(helpPage(page)));
     // Until the page's own title arrives the web engine shows its file name.
     QTRY_COMPARE(window.page()->title(), title);
-    DesktopRecorder desktop(&window);
+    DesktopRecorder desktop;
 
     SaveDialogSeen seen;
     ModalDriver driver;
@@ -227,7 +196,9 @@ void PdfExportTest::export_writesBareTopicOnA4AndOpensIt()
         shown.setFragment(fragment);
         QVERIFY(window.show(shown));
     }
-    DesktopRecorder desktop(&window);
+    DesktopRecorder desktop;
+    bool idleWhenOpened = false;
+    desktop.onOpened = [&](const QUrl &) { idleWhenOpened = window.isIdle(); };
     const QString folder = outputFolder(QString::fromLatin1(QTest::currentDataTag()));
     const QString target = QDir(folder).filePath(QStringLiteral("Topic.pdf"));
 
@@ -241,7 +212,7 @@ void PdfExportTest::export_writesBareTopicOnA4AndOpensIt()
     QCOMPARE(storedExportFolder(), folder);
     QTRY_COMPARE_WITH_TIMEOUT(desktop.openedUrls.size(), 1, outputTimeout);
     QCOMPARE(desktop.openedUrls.first(), QUrl::fromLocalFile(target));
-    QVERIFY2(desktop.idleWhenOpened, "the PDF was opened before the cursor and the actions were restored");
+    QVERIFY2(idleWhenOpened, "the PDF was opened before the cursor and the actions were restored");
     QVERIFY(window.isIdle());
     QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
 
@@ -261,7 +232,7 @@ void PdfExportTest::missingTopicFile_showsFailureBoxAndKeepsFolder()
     QUrl shown = helpPage(QStringLiteral("Default.htm"));
     shown.setFragment(QStringLiteral("Removed/Topic.htm"));
     QVERIFY(window.show(shown));
-    DesktopRecorder desktop(&window);
+    DesktopRecorder desktop;
     const QString folder = outputFolder(QStringLiteral("missing"));
     const QString target = QDir(folder).filePath(QStringLiteral("Topic.pdf"));
 
@@ -291,7 +262,7 @@ void PdfExportTest::noTopicPage_suggestsExportedHelpAndFails()
     QVERIFY(window.showAndLoad());
     delete window.panel->topicView();
     QVERIFY(!window.panel->topicView());
-    DesktopRecorder desktop(&window);
+    DesktopRecorder desktop;
     const QString target = QDir(outputFolder(QStringLiteral("nopage"))).filePath(QStringLiteral("Topic.pdf"));
 
     SaveDialogSeen seen;
@@ -317,7 +288,7 @@ void PdfExportTest::pagePrintRequestWhileExporting_showsBusyBoxAndExportGoesOn()
     QVERIFY(window.showAndLoad());
     QVERIFY(window.show(helpPage(QStringLiteral("Content/Slow.htm"))));
     QTRY_COMPARE_WITH_TIMEOUT(window.loads->size(), 2, loadTimeout);
-    DesktopRecorder desktop(&window);
+    DesktopRecorder desktop;
     const QString target = QDir(outputFolder(QStringLiteral("busy"))).filePath(QStringLiteral("Slow Topic.pdf"));
 
     SaveDialogSeen seen;

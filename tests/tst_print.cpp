@@ -17,11 +17,6 @@ const QString busyBox = QStringLiteral("Wait For Print or Export To Finish|Anoth
                                        "already active. Please wait until that operation completes before "
                                        "starting another.");
 
-QUrl sampleDefaultPage()
-{
-    return QUrl::fromLocalFile(QStringLiteral(HELPVIEWER_SAMPLE_HELP_DIR "/Default.htm"));
-}
-
 QPrintDialog *printDialog(QWidget *modal)
 {
     return qobject_cast<QPrintDialog *>(modal);

@@ -115,8 +115,8 @@ private:
 void StressTest::initTestCase()
 {
     QVERIFY(helpDir.isValid());
-    writeFile(helpDir.filePath(QStringLiteral("Default.htm")), defaultPage);
-    writeFile(helpDir.filePath(QStringLiteral("Shown.htm")), shownPage);
+    QVERIFY(writeFile(helpDir.filePath(QStringLiteral("Default.htm")), defaultPage));
+    QVERIFY(writeFile(helpDir.filePath(QStringLiteral("Shown.htm")), shownPage));
     pageUrl = QUrl::fromLocalFile(helpDir.filePath(QStringLiteral("Default.htm"))).toString();
 }
 

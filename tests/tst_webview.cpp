@@ -1,8 +1,8 @@
-#include "webview/HelpViewerWidget.h"
 #include "LogCapture.h"
-#include "app/SettingsKeys.h"
 #include "TestMain.h"
 #include "TestTools.h"
+#include "app/SettingsKeys.h"
+#include "webview/HelpViewerWidget.h"
 
 #include <QCursor>
 #include <QDir>
@@ -87,11 +87,11 @@ void WebViewTest::initTestCase()
 {
     QVERIFY(root.isValid());
     defaultUrl = QUrl::fromLocalFile(root.filePath(QStringLiteral("Help/Default.htm")));
-    writeFile(root.filePath(QStringLiteral("Help/Default.htm")),
-              "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Default</title></head>"
-              "<body style='height: 6000px'><p>Hay and more hay, then a needle, then hay.</p></body></html>");
-    writeFile(root.filePath(QStringLiteral("Help/Content/Other.htm")),
-              "<!DOCTYPE html><html><head><title>Other</title></head><body>Other</body></html>");
+    QVERIFY(writeFile(root.filePath(QStringLiteral("Help/Default.htm")),
+                      "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Default</title></head>"
+                      "<body style='height: 6000px'><p>Hay and more hay, then a needle, then hay.</p></body></html>"));
+    QVERIFY(writeFile(root.filePath(QStringLiteral("Help/Content/Other.htm")),
+                      "<!DOCTYPE html><html><head><title>Other</title></head><body>Other</body></html>"));
 }
 
 void WebViewTest::init()

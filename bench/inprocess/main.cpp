@@ -16,16 +16,17 @@
 //   helpviewer_bench aliasmap-once HELP_DIR scan|mapper|plainmap
 //       One run of one of them, inside a function of its own, for callgrind --toggle-collect=helpviewerBench*.
 
+#include "DesktopRecorder.h"
+#include "TestTools.h"
 #include "app/AppInfo.h"
+#include "app/MainWindow.h"
 #include "content/CSHIdMapper.h"
 #include "panel/HelpViewerPanel.h"
 #include "webview/HelpViewerWidget.h"
-#include "app/MainWindow.h"
 
 #include <QApplication>
 #include <QChildEvent>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -47,7 +48,6 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -57,8 +57,6 @@ constexpr int commandTimeoutMs = 10000;
 constexpr int exportTimeoutMs = 60000;
 constexpr int settleMs = 1000;
 constexpr int modalPollMs = 1;
-// How long one wait for events may block before the condition is checked again.
-constexpr qint64 eventWaitMs = 50;
 constexpr int defaultGapMs = 10;
 // The sample help's alias map holds these ids.
 constexpr int firstSampleId = 1001;
@@ -74,22 +72,6 @@ int fail(const char *what)
 {
     std::fprintf(stderr, "helpviewer_bench: %s\n", what);
     return 1;
-}
-
-// Runs the event loop until done() holds, checked after every event batch, or the time is up.
-bool runUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        const qint64 left = timeoutMs - timer.elapsed();
-        if (left <= 0)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(std::min(left, eventWaitMs), &loop, &QEventLoop::quit);
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
 }
 
 void runFor(int ms)
@@ -122,7 +104,7 @@ public:
 
     bool start()
     {
-        if (!runUntil([this] { return server.hasPendingConnections() && loaded; }, startTimeoutMs))
+        if (!waitUntil([this] { return server.hasPendingConnections() && loaded; }, startTimeoutMs))
             return false;
         host = server.nextPendingConnection();
         // Outside the window, so help ids are shown at once.
@@ -167,7 +149,7 @@ int runLatency(const QStringList &arguments)
         changedAt = -1;
         const qint64 sentAt = clock.nsecsElapsed();
         send(id);
-        if (!runUntil([&] { return changedAt >= 0; }, commandTimeoutMs))
+        if (!waitUntil([&] { return changedAt >= 0; }, commandTimeoutMs))
             return -1;
         const double ms = double(changedAt - sentAt) / 1e6;
         runFor(gapMs);
@@ -200,23 +182,6 @@ int runLatency(const QStringList &arguments)
     return 0;
 }
 
-// Stands in for the desktop's PDF handler, which the panel calls once the file is written.
-class DesktopRecorder final : public QObject
-{
-    Q_OBJECT
-public:
-    std::optional<QUrl> opened;
-    qint64 openedAt = -1;
-    const QElapsedTimer *clock = nullptr;
-
-public slots:
-    void openUrl(const QUrl &url)
-    {
-        opened = url;
-        openedAt = clock->nsecsElapsed();
-    }
-};
-
 // Notes when the panel gets a new child widget: the hidden view of an export, the first moment the floor's span
 // begins too.
 class ChildWatcher final : public QObject
@@ -248,16 +213,17 @@ int runPdf(const QStringList &arguments)
         return fail("the viewer did not connect and load");
     HelpViewerPanel *panel = viewer.window->helpPanel();
     panel->showId(helpId, true);
-    if (!runUntil([&] { return viewer.view->url().fragment() == QStringLiteral("cshid=%1").arg(helpId); },
-                  commandTimeoutMs))
+    if (!waitUntil([&] { return viewer.view->url().fragment() == QStringLiteral("cshid=%1").arg(helpId); },
+                   commandTimeoutMs))
         return fail("the help id was not shown");
     runFor(settleMs);
 
     QElapsedTimer clock;
     clock.start();
+    // Stands in for the desktop's PDF handler, which the panel calls once the file is written.
     DesktopRecorder desktop;
-    desktop.clock = &clock;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "openUrl");
+    qint64 openedAt = -1;
+    desktop.onOpened = [&](const QUrl &) { openedAt = clock.nsecsElapsed(); };
     ChildWatcher children;
     children.clock = &clock;
     panel->installEventFilter(&children);
@@ -265,7 +231,7 @@ int runPdf(const QStringList &arguments)
     for (int i = 0; i < count; ++i) {
         const QString path = outputDir.filePath(QStringLiteral("viewer-%1.pdf").arg(i));
         QFile::remove(path);
-        desktop.opened.reset();
+        desktop.openedUrls.clear();
         qint64 chosenAt = -1;
         bool failed = false;
         QTimer modal;
@@ -284,13 +250,13 @@ int runPdf(const QStringList &arguments)
         });
         modal.start(modalPollMs);
         QMetaObject::invokeMethod(panel, "exportPdf", Qt::QueuedConnection);
-        const bool done = runUntil([&] { return desktop.opened.has_value() || failed; }, exportTimeoutMs);
+        const bool done = waitUntil([&] { return !desktop.openedUrls.isEmpty() || failed; }, exportTimeoutMs);
         modal.stop();
         if (!done || failed || chosenAt < 0 || QFileInfo(path).size() == 0)
             return fail("the export did not write its PDF");
         // From the chosen file, and from the hidden view's creation (what the floor times).
-        std::printf("pdf ok %.3f ms %.3f ms\n", double(desktop.openedAt - chosenAt) / 1e6,
-                    children.addedAt < 0 ? -1.0 : double(desktop.openedAt - children.addedAt) / 1e6);
+        std::printf("pdf ok %.3f ms %.3f ms\n", double(openedAt - chosenAt) / 1e6,
+                    children.addedAt < 0 ? -1.0 : double(openedAt - children.addedAt) / 1e6);
         std::fflush(stdout);
         runFor(settleMs / 4);
     }
@@ -495,7 +461,7 @@ int runConstruct(int argc, char *argv[])
         if (loadedAt < 0)
             loadedAt = clock.nsecsElapsed();
     });
-    runUntil([&] { return loadedAt >= 0; }, startTimeoutMs);
+    waitUntil([&] { return loadedAt >= 0; }, startTimeoutMs);
     printJson({{QStringLiteral("application"), applicationMs},
                {QStringLiteral("construct"), constructMs},
                {QStringLiteral("show"), showMs},

@@ -1,11 +1,13 @@
 #include "app/MainWindow.h"
 
-#include "platform/ForegroundActivation.h"
-#include "panel/HelpViewerPanel.h"
 #include "app/Settings.h"
+#include "panel/HelpViewerActions.h"
+#include "panel/HelpViewerPanel.h"
+#include "platform/ForegroundActivation.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMenuBar>
 #include <QScreen>
 #include <QUrl>
 
@@ -34,6 +36,9 @@ MainWindow::MainWindow(const QHostAddress &serverAddress, quint16 serverPort, co
     const QUrl defaultPageUrl(defaultPage, QUrl::TolerantMode);
     panel = new HelpViewerPanel(this, defaultPageUrl);
     setCentralWidget(panel);
+    // The menu bar is the window's: it fills it with the panel's actions.
+    if (HelpViewerActions *actions = panel->viewerActions())
+        actions->fillMenuBar(menuBar());
 
     if (QScreen *currentScreen = screen()) {
         // A rectangle left behind on a monitor that is gone would open the window out of reach.

@@ -19,7 +19,7 @@ StartupParseResult parseStartupArguments(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QStringLiteral("Viewer for Quillmoor help resources"));
+    parser.setApplicationDescription(AppInfo::applicationDescription());
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("server-address"),

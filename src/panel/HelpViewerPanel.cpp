@@ -2,12 +2,12 @@
 
 #include "app/Settings.h"
 #include "content/TopicUrls.h"
+#include "panel/HelpViewerActions.h"
 #include "webview/AddressWidget.h"
 #include "webview/HelpViewerWidget.h"
 #include "webview/SearchWidget.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QDebug>
 #include <QDesktopServices>
@@ -16,9 +16,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageRanges>
@@ -31,8 +28,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include "app/AppInfo.h"
-
 namespace {
 
 constexpr int toolRowHeight = 40;
@@ -42,32 +37,6 @@ QPageLayout outputPageLayout()
 {
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0.0, 0.5, 0.5, 0.5),
                        QPageLayout::Inch, QMarginsF(0, 0, 0, 0));
-}
-
-void configureAction(QAction *action, QToolBar *toolBar, QMenu *menu, const QString &iconPath, const QString &text,
-                     const QString &toolTip, const QKeySequence &shortcut, bool checkable)
-{
-    if (!action) {
-        qDebug() << "Attempting to configure a null action!";
-        return;
-    }
-    if (!iconPath.isEmpty())
-        action->setIcon(QIcon(iconPath));
-    QString fullToolTip = toolTip;
-    if (!shortcut.isEmpty()) {
-        action->setShortcut(shortcut);
-        action->setShortcutContext(Qt::ApplicationShortcut);
-        fullToolTip += QStringLiteral("  (") + shortcut.toString(QKeySequence::NativeText) + QStringLiteral(")");
-    }
-    action->setToolTip(fullToolTip);
-    action->setIconVisibleInMenu(false);
-    action->setText(text);
-    action->setStatusTip(toolTip);
-    action->setCheckable(checkable);
-    if (toolBar)
-        toolBar->addAction(action);
-    if (menu)
-        menu->addAction(action);
 }
 
 } // namespace
@@ -92,22 +61,15 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
     toolRow->setAlignment(Qt::AlignLeft);
 
     auto *toolBar = new QToolBar;
-    toolBar->setWindowTitle(QStringLiteral("Help Viewer Tools"));
     toolBar->setMinimumSize(0, toolRowHeight);
     toolBar->setMaximumHeight(toolRowHeight);
     toolBar->setIconSize(QSize(toolBarIconSize, toolBarIconSize));
     toolBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-    QMenu *actionMenu = nullptr;
-    QMenu *helpMenu = nullptr;
-    if (auto *mainWindow = qobject_cast<QMainWindow *>(parentWidget())) {
-        if (QMenuBar *menuBar = mainWindow->menuBar()) {
-            actionMenu = menuBar->addMenu(QStringLiteral("&Action"));
-            helpMenu = menuBar->addMenu(QStringLiteral("&Help"));
-        }
-    }
-
-    createActions(toolBar, actionMenu, helpMenu);
+    actionSet = new HelpViewerActions(this, webView ? webView->page() : nullptr,
+                                      {displayPolicy.stickyMode(), Settings::showAddressWidget()});
+    actionSet->setUpToolBar(toolBar);
+    connectActions();
 
     toolRow->addWidget(toolBar);
 
@@ -148,101 +110,29 @@ HelpViewerPanel::~HelpViewerPanel()
     MouseMoveDetector::instance().removeListener(this);
 }
 
-void HelpViewerPanel::createActions(QToolBar *toolBar, QMenu *actionMenu, QMenu *helpMenu)
+void HelpViewerPanel::connectActions()
 {
-    auto *stickyAction = new QAction(this);
-    stickyAction->setObjectName(QStringLiteral("stickyModeAction"));
-    configureAction(stickyAction, toolBar, actionMenu, QStringLiteral(":/images/sticky_mode.png"),
-                    QStringLiteral("Prevent &Dynamic Updates"),
-                    QStringLiteral("Prevent Help From Updating Dynamically"),
-                    QKeySequence(QStringLiteral("Ctrl+1"), QKeySequence::NativeText), true);
-    if (stickyAction->isCheckable())
-        stickyAction->setChecked(displayPolicy.stickyMode());
-    connect(stickyAction, &QAction::triggered, this, &HelpViewerPanel::setDynamicUpdatesArePrevented);
-
-    if (QWebEnginePage *page = webView ? webView->page() : nullptr) {
-        page->action(QWebEnginePage::Back)->setObjectName(QStringLiteral("backAction"));
-        page->action(QWebEnginePage::Forward)->setObjectName(QStringLiteral("forwardAction"));
-        configureAction(page->action(QWebEnginePage::Back), toolBar, actionMenu, QStringLiteral(":/images/back.png"),
-                        QStringLiteral("&Back"), QStringLiteral("Move Back In History"),
-                        QKeySequence(QKeySequence::Back), false);
-        configureAction(page->action(QWebEnginePage::Forward), toolBar, actionMenu,
-                        QStringLiteral(":/images/forward.png"), QStringLiteral("&Forward"),
-                        QStringLiteral("Move Forward In History"), QKeySequence(QKeySequence::Forward), false);
+    using A = HelpViewerActions;
+    connect(actionSet->action(A::StickyMode), &QAction::triggered, this,
+            &HelpViewerPanel::setDynamicUpdatesArePrevented);
+    if (QWebEnginePage *page = webView ? webView->page() : nullptr)
         connect(page, &QWebEnginePage::printRequested, this, &HelpViewerPanel::print);
-    }
-
-    auto *homeAction = new QAction(this);
-    homeAction->setObjectName(QStringLiteral("homeTopicAction"));
-    configureAction(homeAction, toolBar, actionMenu, QStringLiteral(":/images/home_topic.png"),
-                    QStringLiteral("Home &Topic"), QStringLiteral("Show Default Help Topic"),
-                    QKeySequence(QKeySequence::MoveToStartOfDocument), false);
-    connect(homeAction, &QAction::triggered, this, &HelpViewerPanel::showDefaultTopic);
-
-    printAction = new QAction(this);
-    printAction->setObjectName(QStringLiteral("printAction"));
-    configureAction(printAction, toolBar, actionMenu, QStringLiteral(":/images/print.png"), QStringLiteral("&Print"),
-                    QStringLiteral("Print"), QKeySequence(QKeySequence::Print), false);
+    connect(actionSet->action(A::HomeTopic), &QAction::triggered, this, &HelpViewerPanel::showDefaultTopic);
+    printAction = actionSet->action(A::Print);
     connect(printAction, &QAction::triggered, this, &HelpViewerPanel::print);
-
-    exportPdfAction = new QAction(this);
-    exportPdfAction->setObjectName(QStringLiteral("exportPdfAction"));
-    configureAction(exportPdfAction, toolBar, actionMenu, QStringLiteral(":/images/export_pdf.png"),
-                    QStringLiteral("&Export PDF"), QStringLiteral("Export PDF"),
-                    QKeySequence(QStringLiteral("Ctrl+Shift+p"), QKeySequence::NativeText), false);
+    exportPdfAction = actionSet->action(A::ExportPdf);
     connect(exportPdfAction, &QAction::triggered, this, &HelpViewerPanel::exportPdf);
+    connect(actionSet->action(A::ResetZoom), &QAction::triggered, this, &HelpViewerPanel::resetZoom);
+    connect(actionSet->action(A::ZoomIn), &QAction::triggered, this, &HelpViewerPanel::zoomIn);
+    connect(actionSet->action(A::ZoomOut), &QAction::triggered, this, &HelpViewerPanel::zoomOut);
+    connect(actionSet->action(A::FindInPage), &QAction::triggered, this, &HelpViewerPanel::toggleFindInFiles);
+    connect(actionSet->action(A::ShowAddress), &QAction::triggered, this, &HelpViewerPanel::toggleShowAddressWidget);
+    connect(actionSet->action(A::About), &QAction::triggered, this, [this] { HelpViewerActions::showAboutBox(this); });
+}
 
-    auto *resetZoomAction = new QAction(this);
-    resetZoomAction->setObjectName(QStringLiteral("resetZoomAction"));
-    configureAction(resetZoomAction, toolBar, actionMenu, QStringLiteral(":/images/reset_zoom.png"),
-                    QStringLiteral("&Reset Zoom"), QStringLiteral("Reset Zoom"),
-                    QKeySequence(QStringLiteral("Ctrl+2"), QKeySequence::NativeText), false);
-    connect(resetZoomAction, &QAction::triggered, this, &HelpViewerPanel::resetZoom);
-
-    auto *zoomInAction = new QAction(this);
-    zoomInAction->setObjectName(QStringLiteral("zoomInAction"));
-    configureAction(zoomInAction, toolBar, actionMenu, QStringLiteral(":/images/zoom_in.png"),
-                    QStringLiteral("Zoom &In"), QStringLiteral("Zoom In"), QKeySequence(QKeySequence::ZoomIn), false);
-    connect(zoomInAction, &QAction::triggered, this, &HelpViewerPanel::zoomIn);
-
-    auto *zoomOutAction = new QAction(this);
-    zoomOutAction->setObjectName(QStringLiteral("zoomOutAction"));
-    configureAction(zoomOutAction, toolBar, actionMenu, QStringLiteral(":/images/zoom_out.png"),
-                    QStringLiteral("Zoom &Out"), QStringLiteral("Zoom Out"), QKeySequence(QKeySequence::ZoomOut),
-                    false);
-    connect(zoomOutAction, &QAction::triggered, this, &HelpViewerPanel::zoomOut);
-
-    auto *findAction = new QAction(this);
-    findAction->setObjectName(QStringLiteral("findInPageAction"));
-    configureAction(findAction, toolBar, actionMenu, QStringLiteral(":/images/search_text.png"),
-                    QStringLiteral("&Find In Page"), QStringLiteral("Find In Page"), QKeySequence(QKeySequence::Find),
-                    true);
-    connect(findAction, &QAction::triggered, this, &HelpViewerPanel::toggleFindInFiles);
-    if (findAction->isCheckable())
-        findAction->setChecked(false);
-
-    if (actionMenu)
-        actionMenu->addSeparator();
-
-    auto *showAddressAction = new QAction(this);
-    showAddressAction->setObjectName(QStringLiteral("showAddressAction"));
-    configureAction(showAddressAction, nullptr, actionMenu, QString(), QStringLiteral("&Show Address"),
-                    QStringLiteral("Show Address"), QKeySequence(QStringLiteral("Ctrl+3"), QKeySequence::NativeText),
-                    true);
-    connect(showAddressAction, &QAction::triggered, this, &HelpViewerPanel::toggleShowAddressWidget);
-    if (showAddressAction->isCheckable())
-        showAddressAction->setChecked(Settings::showAddressWidget());
-
-    auto *aboutAction = new QAction(this);
-    aboutAction->setObjectName(QStringLiteral("aboutAction"));
-    configureAction(aboutAction, nullptr, helpMenu, QString(), QStringLiteral("&About..."), QStringLiteral("About..."),
-                    QKeySequence(), false);
-    connect(aboutAction, &QAction::triggered, this, [this] {
-        const QString name = QGuiApplication::applicationDisplayName();
-        QMessageBox::about(this, QStringLiteral("About ") + name,
-                           name + QLatin1Char(' ') + QCoreApplication::applicationVersion() + QLatin1Char('\n')
-                               + AppInfo::copyrightNotice());
-    });
+HelpViewerActions *HelpViewerPanel::viewerActions() const
+{
+    return actionSet;
 }
 
 HelpViewerWidget *HelpViewerPanel::topicView() const

@@ -12,11 +12,10 @@
 #include <optional>
 
 class AddressWidget;
+class HelpViewerActions;
 class HelpViewerWidget;
 class QAction;
-class QMenu;
 class QPrinter;
-class QToolBar;
 class QWebEngineView;
 class SearchWidget;
 
@@ -35,6 +34,9 @@ public:
     QUrl getCurrentTopicUrl() const;
 
     void mouseMoved() override;
+
+    // The window that owns the menu bar fills it from these.
+    HelpViewerActions *viewerActions() const;
 
     // For tests and diagnostics.
     HelpViewerWidget *topicView() const;
@@ -61,7 +63,7 @@ private slots:
     void onPrintingFinished(bool success);
 
 private:
-    void createActions(QToolBar *toolBar, QMenu *actionMenu, QMenu *helpMenu);
+    void connectActions();
     void showOutputBusyMessage();
     void setOutputActionsEnabled(bool enabled);
     void loadTopicForOutput(bool forPdf);
@@ -71,6 +73,7 @@ private:
     QPointer<HelpViewerWidget> webView;
     QPointer<SearchWidget> searchWidget;
     QPointer<AddressWidget> addressWidget;
+    QPointer<HelpViewerActions> actionSet;
     QPointer<QAction> printAction;
     QPointer<QAction> exportPdfAction;
     DisplayPolicy displayPolicy;

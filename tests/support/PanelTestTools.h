@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestTools.h"
+#include "panel/HelpViewerActions.h"
 #include "panel/HelpViewerPanel.h"
 #include "webview/HelpViewerWidget.h"
 
@@ -9,9 +11,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSignalSpy>
@@ -39,6 +41,7 @@ public:
         , loads(std::make_unique<QSignalSpy>(panel->topicView(), &QWebEngineView::loadFinished))
     {
         window.setCentralWidget(panel);
+        panel->viewerActions()->fillMenuBar(window.menuBar());
         window.resize(1000, 700);
     }
 
@@ -62,18 +65,11 @@ public:
 
     QToolBar *toolBar() const { return panel->findChild<QToolBar *>(); }
 
-    QAction *toolBarAction(const QString &text) const
-    {
-        const QList<QAction *> actions = toolBar()->actions();
-        for (QAction *action : actions) {
-            if (action->text() == text)
-                return action;
-        }
-        return nullptr;
-    }
+    // Actions by object name: their texts are for translators.
+    QAction *action(const char *objectName) const { return window.findChild<QAction *>(QLatin1String(objectName)); }
 
-    QAction *printAction() const { return toolBarAction(QStringLiteral("&Print")); }
-    QAction *exportAction() const { return toolBarAction(QStringLiteral("&Export PDF")); }
+    QAction *printAction() const { return action("printAction"); }
+    QAction *exportAction() const { return action("exportPdfAction"); }
     bool outputActionsEnabled() const { return printAction()->isEnabled() && exportAction()->isEnabled(); }
     bool outputActionsDisabled() const { return !printAction()->isEnabled() && !exportAction()->isEnabled(); }
 
@@ -244,12 +240,6 @@ inline QImage pdfFirstPage(const QString &path, int dpi)
              QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), QStringLiteral("-singlefile"), path,
              prefix});
     return QImage(prefix + QStringLiteral(".png"));
-}
-
-inline bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
 } // namespace PanelTestTools

@@ -1,7 +1,7 @@
 #include "ViewerProcess.h"
 
-#include "app/AppInfo.h"
 #include "TestTools.h"
+#include "app/AppInfo.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -68,11 +68,6 @@ ViewerProcess::ViewerProcess(QObject *parent)
 ViewerProcess::~ViewerProcess()
 {
     kill();
-}
-
-QString ViewerProcess::sampleDefaultPage()
-{
-    return QUrl::fromLocalFile(QStringLiteral(HELPVIEWER_SAMPLE_HELP_DIR "/Default.htm")).toString();
 }
 
 QStringList ViewerProcess::hostArguments(const QString &defaultPage, std::optional<int> id) const
@@ -197,9 +192,7 @@ bool ViewerProcess::waitForVisibleWindow(int timeoutMs) const
 
 QString ViewerProcess::logFilePath() const
 {
-    return QDir(env.dataHome())
-        .filePath(AppInfo::applicationName() + QStringLiteral("/") + AppInfo::applicationName()
-                  + QStringLiteral(" Log.txt"));
+    return viewerLogFilePath(env.dataHome());
 }
 
 QStringList ViewerProcess::logLines() const

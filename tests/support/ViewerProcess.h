@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestEnvironment.h"
+#include "TestTools.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -21,10 +22,10 @@ public:
 
     const TestEnvironment &environment() const { return env; }
     quint16 hostPort() const { return server.serverPort(); }
-    static QString sampleDefaultPage();
 
     // 127.0.0.1, the host port, the page and "-id N" when given.
-    QStringList hostArguments(const QString &defaultPage = sampleDefaultPage(), std::optional<int> id = {}) const;
+    QStringList hostArguments(const QString &defaultPage = sampleDefaultPage().toString(),
+                              std::optional<int> id = {}) const;
     void start(const QStringList &arguments);
     bool waitForConnection(int timeoutMs = 60000);
     QTcpSocket *connection() const { return peer; }

@@ -1,6 +1,7 @@
 // Runs the real help-host binary; a QTcpSocket in the test plays the viewer.
 #include "HostProcess.h"
 #include "TestMain.h"
+#include "TestTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,14 +53,6 @@ public:
     QTcpSocket socket;
     QByteArray received;
 };
-
-bool writeFile(const QString &path, const QByteArray &contents, QFileDevice::Permissions extra = {})
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
-        return false;
-    return extra == QFileDevice::Permissions() || file.setPermissions(file.permissions() | extra);
-}
 
 QByteArray readFile(const QString &path)
 {

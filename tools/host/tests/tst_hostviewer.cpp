@@ -1,10 +1,8 @@
 // The real host driving the real viewer, as an integrator runs them.
-#include "app/AppInfo.h"
 #include "HostProcess.h"
 #include "TestMain.h"
+#include "TestTools.h"
 
-#include <QDir>
-#include <QFile>
 #include <QUrl>
 #include <algorithm>
 
@@ -14,21 +12,11 @@ namespace {
 constexpr int kViewerTimeoutMs = 60000;
 
 // The test's HOME is inherited by the host and from it by the viewer, so the viewer logs there.
-QString viewerLogPath()
-{
-    return QDir(qEnvironmentVariable("XDG_DATA_HOME"))
-        .filePath(AppInfo::applicationName() + QLatin1Char('/') + AppInfo::applicationName()
-                  + QStringLiteral(" Log.txt"));
-}
-
 bool waitForLogLine(const QString &part1, const QString &part2)
 {
     return QTest::qWaitFor(
         [&] {
-            QFile log(viewerLogPath());
-            if (!log.open(QIODevice::ReadOnly))
-                return false;
-            const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'));
+            const QStringList lines = readLines(viewerLogFilePath(qEnvironmentVariable("XDG_DATA_HOME")));
             return std::any_of(lines.cbegin(), lines.cend(),
                                [&](const QString &line) { return line.contains(part1) && line.contains(part2); });
         },
@@ -52,7 +40,7 @@ void TestHostViewer::startsViewerNextToIt_quitEndsIt()
     QVERIFY(port != 0);
     QVERIFY2(host.waitForStderr("viewer connected", kViewerTimeoutMs), host.stderrText().constData());
 
-    const QString page = QUrl::fromLocalFile(QStringLiteral(HELPVIEWER_SAMPLE_HELP_DIR "/Default.htm")).toString();
+    const QString page = sampleDefaultPage().toString();
     QVERIFY(waitForLogLine(QStringLiteral("Application args:"),
                            QStringLiteral("\"127.0.0.1\", \"%1\", \"%2\", \"-id\", \"1001\")").arg(port).arg(page)));
     QVERIFY(waitForLogLine(page + QStringLiteral("#cshid=1001"), QStringLiteral(" successfully.")));

@@ -1,13 +1,4 @@
-# The executable's identity, kept here once for the Windows version resource and the Linux package.
-set(HELPVIEWER_PRODUCT_NAME "${HELPVIEWER_EXECUTABLE_NAME}")
-set(HELPVIEWER_COMPANY_NAME "Quillmoor, Inc.")
-set(HELPVIEWER_TRADEMARKS "All Rights Reserved")
-# The About box shows the same notice (AppInfo::copyrightNotice()); tst_windowsresource holds the two together.
-set(HELPVIEWER_COPYRIGHT "Copyright © 2024 Quillmoor, Inc. All rights reserved.")
-set(HELPVIEWER_DESCRIPTION "Viewer for Quillmoor help resources")
-# Reverse domain name for the desktop entry and its icon; no spaces, unlike the executable.
-set(HELPVIEWER_DESKTOP_ID "com.quillmoor.Veltrane2024Help")
-
+# The Windows version resource, from the identity in cmake/HelpViewerIdentity.cmake.
 set(HELPVIEWER_RC_FILE_VERSION "${PROJECT_VERSION}")
 set(HELPVIEWER_RC_PRODUCT_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
 string(REPLACE "." "," HELPVIEWER_RC_VERSION_COMMAS "${PROJECT_VERSION}")

@@ -1,0 +1,212 @@
+#include "panel/HelpViewerActions.h"
+
+#include "app/AppInfo.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QToolBar>
+#include <QWebEnginePage>
+
+namespace {
+
+enum class Place
+{
+    ToolBarAndActionMenu,
+    ActionMenu,
+    HelpMenu
+};
+
+struct ActionSpec
+{
+    HelpViewerActions::Id id;
+    const char *objectName;
+    const char *iconPath; // null: no icon
+    const char *text;
+    // Without the shortcut; the tool tip gets it appended.
+    const char *tip;
+    // Text shortcuts are parsed in the native format; the others are the platform's standard keys.
+    const char *shortcutText;
+    QKeySequence::StandardKey standardKey;
+    bool checkable;
+    Place place;
+    bool separatorBefore;
+};
+
+using A = HelpViewerActions;
+constexpr auto noKey = QKeySequence::UnknownKey;
+constexpr Place both = Place::ToolBarAndActionMenu;
+
+// clang-format off
+constexpr ActionSpec specs[] = {
+    {A::StickyMode, "stickyModeAction", ":/images/sticky_mode.png",
+     QT_TRANSLATE_NOOP("HelpViewerActions", "Prevent &Dynamic Updates"),
+     QT_TRANSLATE_NOOP("HelpViewerActions", "Prevent Help From Updating Dynamically"),
+     "Ctrl+1", noKey, true, both, false},
+    {A::Back, "backAction", ":/images/back.png",
+     QT_TRANSLATE_NOOP("HelpViewerActions", "&Back"),
+     QT_TRANSLATE_NOOP("HelpViewerActions", "Move Back In History"),
+     nullptr, QKeySequence::Back, false, both, false},
+    {A::Forward, "forwardAction", ":/images/forward.png",
+     QT_TRANSLATE_NOOP("HelpViewerActions", "&Forward"),
+     QT_TRANSLATE_NOOP("HelpViewerActions", "Move Forward In History"),
+     nullptr, QKeySequence::Forward, false, both, false},
+    {A::HomeTopic, "homeTopicAction", ":/images/home_topic.png",
+     QT_TRANSLATE_NOOP("HelpViewerActions", "Home &Topic"),
+     QT_TRANSLATE_NOOP("HelpViewerActions", "Show Default Help Topic"),
+     nullptr, QKeySequence::MoveToStartOfDocument, false, both, false},
+    {A::Print, "printAction", ":/images/print.png",
+     QT_TRANSLATE_NOOP("HelpViewerActions", "&Print"),
+     QT_TRANSLATE_NOOP("HelpViewerActions", "Print"),
+     nullptr, QKeySequence::Print, false, both, false},
+    {A::ExportPdf, "exportPdfAction", ":/images/export_pdf.png",
+     QT_TRANSLATE_NOOP("HelpViewerActions", "&Export PDF"),
+     QT_TRANSLATE_NOOP("HelpViewerActions", "Export PDF"),
+     "Ctrl+Shift+p", noKey, false, both, false},
+    {A::ResetZoom, "resetZoomAction", ":/images/reset_zoom.png",
+     QT_TRANSLATE_NOOP("HelpViewerActions", "&Reset Zoom"),
+     QT_TRANSLATE_NOOP("HelpViewerActions", "Reset Zoom"),
+     "Ctrl+2", noKey, false, both, false},
+    {A::ZoomIn, "zoomInAction", ":/images/zoom_in.png",
+     QT_TRANSLATE_NOOP("HelpViewerActions", "Zoom &In"),
+     QT_TRANSLATE_NOOP("HelpViewerActions", "Zoom In"),
+     nullptr, QKeySequence::ZoomIn, false, both, false},
+    {A::ZoomOut, "zoomOutAction", ":/images/zoom_out.png",
+     QT_TRANSLATE_NOOP("HelpViewerActions", "Zoom &Out"),
+     QT_TRANSLATE_NOOP("HelpViewerActions", "Zoom Out"),
+     nullptr, QKeySequence::ZoomOut, false, both, false},
+    {A::FindInPage, "findInPageAction", ":/images/search_text.png",
+     QT_TRANSLATE_NOOP("HelpViewerActions", "&Find In Page"),
+     QT_TRANSLATE_NOOP("HelpViewerActions", "Find In Page"),
+     nullptr, QKeySequence::Find, true, both, false},
+    {A::ShowAddress, "showAddressAction", nullptr,
+     QT_TRANSLATE_NOOP("HelpViewerActions", "&Show Address"),
+     QT_TRANSLATE_NOOP("HelpViewerActions", "Show Address"),
+     "Ctrl+3", noKey, true, Place::ActionMenu, true},
+    {A::About, "aboutAction", nullptr,
+     QT_TRANSLATE_NOOP("HelpViewerActions", "&About..."),
+     QT_TRANSLATE_NOOP("HelpViewerActions", "About..."),
+     nullptr, noKey, false, Place::HelpMenu, false},
+};
+// clang-format on
+
+constexpr bool specsInIdOrder()
+{
+    int index = 0;
+    for (const ActionSpec &spec : specs) {
+        if (spec.id != index++)
+            return false;
+    }
+    return index == HelpViewerActions::count;
+}
+static_assert(specsInIdOrder(), "one row per action, in the order of HelpViewerActions::Id");
+
+QKeySequence shortcutOf(const ActionSpec &spec)
+{
+    if (spec.shortcutText)
+        return QKeySequence(QString::fromLatin1(spec.shortcutText), QKeySequence::NativeText);
+    if (spec.standardKey != noKey)
+        return QKeySequence(spec.standardKey);
+    return QKeySequence();
+}
+
+void configureAction(QAction *action, const QString &iconPath, const QString &text, const QString &toolTip,
+                     const QKeySequence &shortcut, bool checkable)
+{
+    if (!action) {
+        qDebug() << "Attempting to configure a null action!";
+        return;
+    }
+    if (!iconPath.isEmpty())
+        action->setIcon(QIcon(iconPath));
+    QString fullToolTip = toolTip;
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
+        // Shortcuts work whichever widget has the focus, the find bar's field and the web view included.
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        fullToolTip += QStringLiteral("  (") + shortcut.toString(QKeySequence::NativeText) + QStringLiteral(")");
+    }
+    action->setToolTip(fullToolTip);
+    action->setIconVisibleInMenu(false);
+    action->setText(text);
+    action->setStatusTip(toolTip);
+    action->setCheckable(checkable);
+}
+
+} // namespace
+
+HelpViewerActions::HelpViewerActions(QObject *parent, QWebEnginePage *page, CheckedStates checked)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("HelpViewerActions"));
+    for (const ActionSpec &spec : specs) {
+        QAction *action = nullptr;
+        if (spec.id == Back || spec.id == Forward) {
+            if (!page)
+                continue;
+            action = page->action(spec.id == Back ? QWebEnginePage::Back : QWebEnginePage::Forward);
+        } else {
+            action = new QAction(this);
+        }
+        if (action)
+            action->setObjectName(QLatin1String(spec.objectName));
+        configureAction(action, spec.iconPath ? QString::fromLatin1(spec.iconPath) : QString(), tr(spec.text),
+                        tr(spec.tip), shortcutOf(spec), spec.checkable);
+        created[spec.id] = action;
+    }
+
+    // Setting a state emits no triggered(): nothing is stored at start.
+    const auto setChecked = [this](Id id, bool state) {
+        if (created[id] && created[id]->isCheckable())
+            created[id]->setChecked(state);
+    };
+    setChecked(StickyMode, checked.stickyMode);
+    setChecked(FindInPage, false);
+    setChecked(ShowAddress, checked.showAddress);
+}
+
+HelpViewerActions::~HelpViewerActions() = default;
+
+QAction *HelpViewerActions::action(Id id) const
+{
+    return created[id];
+}
+
+void HelpViewerActions::setUpToolBar(QToolBar *toolBar) const
+{
+    toolBar->setWindowTitle(tr("Help Viewer Tools"));
+    for (const ActionSpec &spec : specs) {
+        if (spec.place == Place::ToolBarAndActionMenu && created[spec.id])
+            toolBar->addAction(created[spec.id]);
+    }
+}
+
+void HelpViewerActions::fillMenuBar(QMenuBar *menuBar) const
+{
+    QMenu *actionMenu = menuBar->addMenu(tr("&Action"));
+    actionMenu->setObjectName(QStringLiteral("actionMenu"));
+    QMenu *helpMenu = menuBar->addMenu(tr("&Help"));
+    helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    for (const ActionSpec &spec : specs) {
+        QMenu *menu = spec.place == Place::HelpMenu ? helpMenu : actionMenu;
+        if (spec.separatorBefore)
+            menu->addSeparator();
+        if (created[spec.id])
+            menu->addAction(created[spec.id]);
+    }
+}
+
+void HelpViewerActions::showAboutBox(QWidget *parent)
+{
+    const QString name = QGuiApplication::applicationDisplayName();
+    // The notice is the legal text of the version resource, the same in every language.
+    QMessageBox::about(parent, tr("About %1").arg(name),
+                       name + QLatin1Char(' ') + QCoreApplication::applicationVersion() + QLatin1Char('\n')
+                           + AppInfo::copyrightNotice());
+}
