@@ -68,6 +68,7 @@ SearchWidget::SearchWidget(QWidget *parent)
     layout->addWidget(new QLabel(QStringLiteral("Find in page: ")));
     layout->addWidget(searchTermLineEdit);
     matchCountLabel = new QLabel;
+    matchCountLabel->setObjectName(QStringLiteral("matchCountLabel"));
     matchCountLabel->setAlignment(Qt::AlignCenter);
     layout->addWidget(matchCountLabel);
     layout->addWidget(previousButton);
