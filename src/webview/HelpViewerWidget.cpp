@@ -190,8 +190,16 @@ void HelpViewerWidget::childEvent(QChildEvent *event)
 {
     // The engine draws into a child widget of its own, made anew when the page's renderer changes; wheel events
     // go to that child, not to the view.
-    if (event->added() && event->child()->isWidgetType())
+    if (event->added() && event->child()->isWidgetType()) {
         event->child()->installEventFilter(this);
+        // A new drawing surface would cover the overlays that are showing.
+        QTimer::singleShot(0, this, [this] {
+            for (ViewOverlay *overlay : {linkTargetOverlay.data(), zoomLevelOverlay.data()}) {
+                if (overlay && overlay->isVisible())
+                    overlay->raise();
+            }
+        });
+    }
     QWebEngineView::childEvent(event);
 }
 
