@@ -95,6 +95,9 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
 
     connect(searchWidget, &SearchWidget::searchForTerm, webView, &HelpViewerWidget::onSearchTermUpdated);
     connect(webView, &HelpViewerWidget::findTextFinished, searchWidget, &SearchWidget::onFindTextFinished);
+    connect(webView, &HelpViewerWidget::matchesCounted, searchWidget, &SearchWidget::onMatchesCounted);
+    searchWidget->setFindAction(findChild<QAction *>(QStringLiteral("findInPageAction")));
+    connect(searchWidget, &SearchWidget::closeRequested, webView, qOverload<>(&QWidget::setFocus));
     // The guard is the lambda's own: the panel's members go before its child view does.
     connect(webView, &QWebEngineView::urlChanged, webView, [bar = addressWidget](const QUrl &url) {
         if (bar)

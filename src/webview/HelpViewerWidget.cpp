@@ -1,13 +1,17 @@
 #include "webview/HelpViewerWidget.h"
 
-#include "webview/HelpViewerWebEnginePage.h"
-#include "webview/NavigationPolicy.h"
 #include "app/Settings.h"
+#include "webview/HelpViewerWebEnginePage.h"
+#include "webview/LinkTarget.h"
+#include "webview/NavigationPolicy.h"
+#include "webview/ViewOverlay.h"
 
 #include <QChildEvent>
 #include <QDebug>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPointer>
+#include <QTimer>
 #include <QWebEngineFindTextResult>
 #include <QWheelEvent>
 
@@ -20,6 +24,19 @@ HelpViewerWidget::HelpViewerWidget(QWidget *parent, const QUrl &defaultUrl)
     setPage(new HelpViewerWebEnginePage(defaultUrl, this));
     for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         child->installEventFilter(this);
+
+    linkTargetOverlay = new ViewOverlay(this, ViewOverlay::Corner::BottomLeft);
+    linkTargetOverlay->setObjectName(QStringLiteral("linkTargetOverlay"));
+    zoomLevelOverlay = new ViewOverlay(this, ViewOverlay::Corner::TopRight);
+    zoomLevelOverlay->setObjectName(QStringLiteral("zoomLevelOverlay"));
+    zoomLevelTimer = new QTimer(this);
+    zoomLevelTimer->setObjectName(QStringLiteral("zoomLevelTimer"));
+    zoomLevelTimer->setSingleShot(true);
+    zoomLevelTimer->setInterval(zoomLevelLingerMs);
+    connect(zoomLevelTimer, &QTimer::timeout, this, &HelpViewerWidget::handleZoomLevelLingered);
+    connect(page(), &QWebEnginePage::linkHovered, this, &HelpViewerWidget::handleLinkHovered);
+    // A new page under a resting pointer reports its own link, if any; the old target is gone.
+    connect(this, &QWebEngineView::loadStarted, this, [this] { handleLinkHovered(QString()); });
     loadIfLoadable(defaultUrl);
 }
 
@@ -53,14 +70,54 @@ void HelpViewerWidget::loadIfLoadable(const QUrl &url)
 
 void HelpViewerWidget::setZoom(double zoomFactor)
 {
+    applyZoom(zoomFactor, true);
+}
+
+void HelpViewerWidget::applyZoom(double zoomFactor, bool showEvenIfUnchanged)
+{
     // Written so that a NaN, which compares false with everything, ends at the lower limit like other junk.
     double value = minimumZoom;
     if (zoomFactor > maximumZoom)
         value = maximumZoom;
     else if (zoomFactor >= minimumZoom)
         value = zoomFactor;
+    const bool changed = value != this->zoomFactor();
     Settings::setZoom(value);
     setZoomFactor(value);
+    showZoomLevel(changed || showEvenIfUnchanged);
+}
+
+// The level stays in view, in short, while it is not 100 %, so that a zoom kept from an earlier run does not go
+// unnoticed; after a change it is spelled out for a moment, also when back at 100 %.
+void HelpViewerWidget::showZoomLevel(bool changed)
+{
+    if (!zoomLevelOverlay || !zoomLevelTimer)
+        return;
+    if (changed)
+        zoomLevelTimer->start();
+    constexpr double percentPerFactor = 100.0;
+    const int percent = qRound(zoomFactor() * percentPerFactor);
+    const QString level = QLocale().toString(percent);
+    if (zoomLevelTimer->isActive())
+        zoomLevelOverlay->showMessage(tr("Zoom %1 %").arg(level));
+    else if (percent != qRound(resetZoomFactor * percentPerFactor))
+        zoomLevelOverlay->showMessage(tr("%1 %", "zoom level").arg(level));
+    else
+        zoomLevelOverlay->showMessage(QString());
+}
+
+void HelpViewerWidget::handleZoomLevelLingered()
+{
+    showZoomLevel(false);
+}
+
+void HelpViewerWidget::handleLinkHovered(const QString &url)
+{
+    if (!linkTargetOverlay)
+        return;
+    const auto *helpPage = qobject_cast<HelpViewerWebEnginePage *>(page());
+    const QString helpFolder = helpPage ? helpPage->helpFolder() : QString();
+    linkTargetOverlay->showMessage(LinkTarget::describe(helpFolder, QUrl(url)));
 }
 
 void HelpViewerWidget::zoomIn()
@@ -81,7 +138,7 @@ void HelpViewerWidget::resetZoom()
 void HelpViewerWidget::applyStoredZoom()
 {
     if (const std::optional<double> stored = Settings::zoom())
-        setZoom(*stored);
+        applyZoom(*stored, false);
 }
 
 QWebEnginePage::FindFlags HelpViewerWidget::findFlags(bool caseSensitive, bool searchForward)
@@ -106,10 +163,15 @@ void HelpViewerWidget::onSearchTermUpdated(const QString &newSearchString, bool 
     lastSearchText = newSearchString;
     lastSearchWasCaseSensitive = caseSensitive;
     currentPage->findText(newSearchString, findFlags(caseSensitive, searchForward),
-                          [view = QPointer<HelpViewerWidget>(this)](const QWebEngineFindTextResult &result) {
+                          [view = QPointer<HelpViewerWidget>(this),
+                           counted = !newSearchString.isEmpty()](const QWebEngineFindTextResult &result) {
                               // The page may answer while the view is being torn down.
-                              if (view)
-                                  emit view->findTextFinished(result.numberOfMatches() > 0);
+                              if (!view)
+                                  return;
+                              // Clearing the highlighting counts nothing; its answer would read as a miss.
+                              if (counted)
+                                  emit view->matchesCounted(result.activeMatch(), result.numberOfMatches());
+                              emit view->findTextFinished(result.numberOfMatches() > 0);
                           });
 }
 
@@ -128,13 +190,24 @@ void HelpViewerWidget::childEvent(QChildEvent *event)
 {
     // The engine draws into a child widget of its own, made anew when the page's renderer changes; wheel events
     // go to that child, not to the view.
-    if (event->added() && event->child()->isWidgetType())
+    if (event->added() && event->child()->isWidgetType()) {
         event->child()->installEventFilter(this);
+        // A new drawing surface would cover the overlays that are showing.
+        QTimer::singleShot(0, this, [this] {
+            for (ViewOverlay *overlay : {linkTargetOverlay.data(), zoomLevelOverlay.data()}) {
+                if (overlay && overlay->isVisible())
+                    overlay->raise();
+            }
+        });
+    }
     QWebEngineView::childEvent(event);
 }
 
 bool HelpViewerWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    // The engine does not always report leaving a link when the pointer leaves the view over it.
+    if (event->type() == QEvent::Leave && watched->parent() == this)
+        handleLinkHovered(QString());
     if (event->type() == QEvent::Wheel && watched->parent() == this) {
         // The engine zooms on its own when it sees Ctrl with the wheel, by its own steps and without storing the
         // factor. Keep such events from it; ignored, Qt passes them on to the view's wheelEvent.

@@ -2,10 +2,13 @@
 
 #include "content/HelpIdUrlBuilder.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <QWebEngineView>
 
+class QTimer;
 class QWheelEvent;
+class ViewOverlay;
 
 // The topic view: the help page with zoom kept across pages and runs, and find in page.
 class HelpViewerWidget final : public QWebEngineView
@@ -21,6 +24,8 @@ public:
     static constexpr double resetZoomFactor = 1.0;
     static constexpr double zoomInStep = 1.1;
     static constexpr double zoomOutStep = 1.0 / 1.1;
+    // How long the zoom level stays in view after a change back to 100 %.
+    static constexpr int zoomLevelLingerMs = 1500;
 
     const QUrl &getDefaultUrl() const { return defaultUrl; }
     void loadDefaultTopic();
@@ -38,6 +43,8 @@ public slots:
 
 signals:
     void findTextFinished(bool textFound);
+    // The engine's count for the same answer; activeMatch is 1-based, 0 when nothing matches.
+    void matchesCounted(int activeMatch, int numberOfMatches);
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
@@ -47,9 +54,16 @@ protected:
 private:
     void loadIfLoadable(const QUrl &url);
     void applyStoredZoom();
+    void applyZoom(double zoomFactor, bool showEvenIfUnchanged);
+    void showZoomLevel(bool changed);
+    void handleZoomLevelLingered();
+    void handleLinkHovered(const QString &url);
 
     QUrl defaultUrl;
     HelpIdUrlBuilder helpIdUrlBuilder;
     QString lastSearchText;
     bool lastSearchWasCaseSensitive = false;
+    QPointer<ViewOverlay> linkTargetOverlay;
+    QPointer<ViewOverlay> zoomLevelOverlay;
+    QPointer<QTimer> zoomLevelTimer;
 };

@@ -2,6 +2,7 @@
 
 #include "webview/PaletteUtils.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,6 +12,16 @@
 #include <QPushButton>
 
 namespace {
+
+// Levels of compactness, each giving up a little more when the window is narrow.
+constexpr int captionsHidden = 1;
+constexpr int buttonsIconOnly = 2;
+constexpr int checkBoxShort = 3;
+constexpr int mostCompact = checkBoxShort;
+// Room kept for the term itself before the bar gives up something else.
+constexpr int fieldRoomInCharacters = 10;
+// The widest count the bar makes room for, so that the buttons do not shift as a count grows.
+constexpr int widestCountedMatch = 999;
 
 QString toolTipWithShortcut(const QString &toolTip, const QKeySequence &shortcut)
 {
@@ -56,11 +67,19 @@ SearchWidget::SearchWidget(QWidget *parent)
 
     layout->addWidget(new QLabel(QStringLiteral("Find in page: ")));
     layout->addWidget(searchTermLineEdit);
+    matchCountLabel = new QLabel;
+    matchCountLabel->setObjectName(QStringLiteral("matchCountLabel"));
+    matchCountLabel->setAlignment(Qt::AlignCenter);
+    layout->addWidget(matchCountLabel);
     layout->addWidget(previousButton);
     layout->addWidget(nextButton);
     layout->addWidget(caseSensitiveCheckBox);
     layout->addStretch(0);
     setLayout(layout);
+
+    for (QAbstractButton *button : findChildren<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
+        fullButtonTexts.push_back({button, button->text(), button->shortcut()});
+    updateMatchCountWidth();
 }
 
 SearchWidget::~SearchWidget() = default;
@@ -70,6 +89,33 @@ QSize SearchWidget::sizeHint() const
     QSize hint = QWidget::sizeHint();
     hint.setHeight(preferredHeight);
     return hint;
+}
+
+QSize SearchWidget::minimumSizeHint() const
+{
+    return QSize(0, QWidget::minimumSizeHint().height());
+}
+
+void SearchWidget::setFindAction(QAction *action)
+{
+    if (findAction)
+        findAction->removeEventFilter(this);
+    findAction = action;
+    if (findAction)
+        findAction->installEventFilter(this);
+}
+
+void SearchWidget::onMatchesCounted(int activeMatch, int numberOfMatches)
+{
+    if (!matchCountLabel || !searchTermLineEdit)
+        return;
+    // As with the tint, the field's text at the time of the answer decides, not the term being answered.
+    if (searchTermLineEdit->text().isEmpty())
+        matchCountLabel->clear();
+    else if (numberOfMatches > 0)
+        matchCountLabel->setText(tr("%1 of %2").arg(activeMatch).arg(numberOfMatches));
+    else
+        matchCountLabel->setText(tr("No matches"));
 }
 
 void SearchWidget::onFindTextFinished(bool foundText)
@@ -85,6 +131,8 @@ void SearchWidget::onFindTextFinished(bool foundText)
 void SearchWidget::onSearchTermLineEditTextChanged(QString newSearchTerm)
 {
     searchTerm = newSearchTerm;
+    if (searchTerm.isEmpty() && matchCountLabel)
+        matchCountLabel->clear();
     emit searchForTerm(searchTerm, caseSensitive, true);
 }
 
@@ -108,8 +156,7 @@ void SearchWidget::onCaseSensitiveChanged(int newState)
 
 void SearchWidget::showEvent(QShowEvent *event)
 {
-    if (searchTermLineEdit)
-        searchTermLineEdit->setFocus(Qt::OtherFocusReason);
+    focusField(Qt::OtherFocusReason);
     emit searchForTerm(searchTerm, caseSensitive, true);
     QWidget::showEvent(event);
 }
@@ -120,8 +167,105 @@ void SearchWidget::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
+void SearchWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitToWidth();
+}
+
+void SearchWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange
+        || event->type() == QEvent::LanguageChange) {
+        updateMatchCountWidth();
+        compactLevelWidths.clear();
+        fitToWidth();
+    }
+}
+
+void SearchWidget::keyPressEvent(QKeyEvent *event)
+{
+    // Esc from anywhere in the bar: the field, a button or the check box.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        closeBar();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SearchWidget::focusField(Qt::FocusReason reason)
+{
+    if (!searchTermLineEdit)
+        return;
+    searchTermLineEdit->setFocus(reason);
+    // Typing then replaces the earlier term, and Return still steps through its matches.
+    searchTermLineEdit->selectAll();
+}
+
+void SearchWidget::closeBar()
+{
+    // Through the action, so that its checked state follows and the panel hides the bar as it does for a click.
+    if (findAction && findAction->isCheckable() && findAction->isChecked())
+        findAction->trigger();
+    hide();
+    emit closeRequested();
+}
+
+void SearchWidget::updateMatchCountWidth()
+{
+    if (!matchCountLabel)
+        return;
+    const QFontMetrics metrics = matchCountLabel->fontMetrics();
+    const int widest = qMax(metrics.horizontalAdvance(tr("No matches")),
+                            metrics.horizontalAdvance(tr("%1 of %2").arg(widestCountedMatch).arg(widestCountedMatch)));
+    matchCountLabel->setMinimumWidth(widest);
+}
+
+void SearchWidget::fitToWidth()
+{
+    if (!layout())
+        return;
+    if (compactLevelWidths.empty()) {
+        for (int level = 0; level <= mostCompact; ++level) {
+            applyCompactLevel(level);
+            layout()->invalidate();
+            compactLevelWidths.push_back(layout()->minimumSize().width());
+        }
+    }
+    const int fieldRoom = fontMetrics().averageCharWidth() * fieldRoomInCharacters;
+    int level = 0;
+    while (level < mostCompact && compactLevelWidths.at(size_t(level)) + fieldRoom > width())
+        ++level;
+    applyCompactLevel(level);
+}
+
+void SearchWidget::applyCompactLevel(int level)
+{
+    for (QLabel *label : findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (label != matchCountLabel)
+            label->setVisible(level < captionsHidden);
+    }
+    for (const ButtonText &full : fullButtonTexts) {
+        if (!full.button)
+            continue;
+        const QString text = full.button == caseSensitiveCheckBox
+            ? (level < checkBoxShort ? full.text : tr("Aa", "short for Case Sensitive"))
+            : (level < buttonsIconOnly ? full.text : QString());
+        if (full.button->text() != text) {
+            full.button->setText(text);
+            full.button->setShortcut(full.shortcut);
+        }
+    }
+}
+
 bool SearchWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    // The find shortcut of an open bar goes back to the field, as in browsers, rather than closing the bar.
+    if (watched == findAction && event->type() == QEvent::Shortcut && isVisible()) {
+        focusField(Qt::ShortcutFocusReason);
+        return true;
+    }
     // Return steps through the matches as in a browser's find bar; Shift+Return goes backwards.
     if (watched == searchTermLineEdit && event->type() == QEvent::KeyPress) {
         const auto *keyEvent = static_cast<QKeyEvent *>(event);
