@@ -14,9 +14,8 @@ class AddressWidget;
 class HelpViewerWidget;
 class QAction;
 class QMenu;
-class QPrinter;
+class OutputJob;
 class QToolBar;
-class QWebEngineView;
 class SearchWidget;
 
 // The central widget: toolbar and address bar, find bar and topic view, and the policy that keeps help ids
@@ -38,7 +37,7 @@ public:
     // For tests and diagnostics.
     HelpViewerWidget *topicView() const;
     std::optional<int> heldHelpId() const { return pendingHelpId; }
-    bool isOutputRunning() const { return outputView != nullptr; }
+    bool isOutputRunning() const;
 
 signals:
     void mouseMoveReceived();
@@ -54,17 +53,13 @@ private slots:
     void toggleFindInFiles(bool state);
     void setDynamicUpdatesArePrevented(bool prevented);
     void toggleShowAddressWidget(bool show);
-    void onLoadPageForPdfExportFinished(bool success);
-    void onPdfExportFinished(QString filePath, bool success);
-    void onLoadPageForPrintingFinished(bool success);
-    void onPrintingFinished(bool success);
 
 private:
     void createActions(QToolBar *toolBar, QMenu *actionMenu, QMenu *helpMenu);
     void showOutputBusyMessage();
     void setOutputActionsEnabled(bool enabled);
-    void loadTopicForOutput(bool forPdf);
-    void finishOutput();
+    // A new job watched by the panel, or null (after the busy box) while another one is active.
+    OutputJob *startOutputJob();
     void showExportFailedMessage();
 
     QPointer<HelpViewerWidget> webView;
@@ -75,10 +70,7 @@ private:
     bool mouseIsOverWindow = false;
     bool dynamicUpdatesArePrevented = false;
     std::optional<int> pendingHelpId;
-    std::unique_ptr<QPrinter> printer;
-    std::unique_ptr<QWebEngineView> outputView;
-    QString pdfFilePath;
-    // A print or save dialog is open in a nested event loop; a page's print request must not start another.
-    bool outputDialogOpen = false;
+    // The job deletes itself when it has ended.
+    QPointer<OutputJob> outputJob;
     CSHIdMapper idMapper;
 };
