@@ -1,10 +1,13 @@
+#include "LogCapture.h"
+#include "TestMain.h"
 #include "app/MainWindow.h"
 #include "app/SettingsKeys.h"
-#include "TestMain.h"
 
 #include <QScreen>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 
 #include <memory>
@@ -66,6 +69,7 @@ private slots:
     void closeAndReopen();
     void showWindow_onHiddenWindow_showsAndActivates();
     void showWindow_onMinimizedWindow_restoresNormal();
+    void commandsUnreadAtDestruction_droppedWithoutCrash();
 
 private:
     std::unique_ptr<MainWindow> newShownWindow() const;
@@ -240,6 +244,36 @@ void MainWindowTest::showWindow_onMinimizedWindow_restoresNormal()
     QTRY_COMPARE(window->windowState() & ~Qt::WindowActive, Qt::WindowStates(Qt::WindowNoState));
     QVERIFY(window->isVisible());
     QTRY_VERIFY(window->isActiveWindow());
+}
+
+void MainWindowTest::commandsUnreadAtDestruction_droppedWithoutCrash()
+{
+    QTcpServer host;
+    QVERIFY(host.listen(QHostAddress::LocalHost, 0));
+    QSignalSpy accepted(&host, &QTcpServer::newConnection);
+    const QString page = QUrl::fromLocalFile(QStringLiteral(HELPVIEWER_SAMPLE_HELP_DIR "/Default.htm")).toString();
+    auto window
+        = std::make_unique<MainWindow>(QHostAddress(QHostAddress::LocalHost), host.serverPort(), page, std::nullopt);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(!accepted.isEmpty() || accepted.wait());
+    QTcpSocket *peer = host.nextPendingConnection();
+    QVERIFY(peer);
+    peer->write("{\"command\":{\"showWindow\":false}}\n");
+    QTRY_VERIFY(!window->isVisible());
+
+    // Written just before the window goes, with no event loop run between: nobody reads them any more. Carried
+    // out, the first would log its refusal and the second would show a window under destruction.
+    LogCapture log;
+    QSignalSpy closed(peer, &QTcpSocket::disconnected);
+    peer->write("{\"command\":{\"showUrl\":\"javascript:void(0)\"}}\n{\"command\":{\"showWindow\":true}}\n");
+    QVERIFY(peer->waitForBytesWritten(10000));
+    window.reset();
+
+    QVERIFY(closed.wait());
+    QCOMPARE(log.lines(), QStringList());
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QVERIFY(std::none_of(windows.cbegin(), windows.cend(), [](const QWidget *widget) { return widget->isVisible(); }));
 }
 
 HELPVIEWER_TEST_MAIN(MainWindowTest)
