@@ -30,6 +30,15 @@ public slots:
     void openUrl(const QUrl &url) { openedUrls << url; }
 };
 
+// The printer of a job sent to a PDF file, as "Print to File (PDF)" in the print dialog does.
+std::unique_ptr<QPrinter> printerToFile(const QString &path)
+{
+    std::unique_ptr<QPrinter> printer = OutputJob::createPrinter();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    return printer;
+}
+
 // A job started on its own, as a panel would start it, with every signal it gives counted.
 struct WatchedJob
 {
@@ -39,6 +48,15 @@ struct WatchedJob
         , finished(job, &OutputJob::finished)
         , failed(job, &OutputJob::exportFailed)
     { }
+
+    // Exports the topic to the file, or prints it on a printer that writes the file.
+    void start(bool forPdf, const QUrl &topicUrl, const QString &file) const
+    {
+        if (forPdf)
+            job->exportTopic(topicUrl, file);
+        else
+            job->printTopic(topicUrl, printerToFile(file));
+    }
 
     // Running as the user sees it: the hidden view exists under the wait cursor.
     bool isRunning() const
@@ -59,15 +77,6 @@ struct WatchedJob
     QSignalSpy failed;
 };
 
-// The printer of a job sent to a PDF file, as "Print to File (PDF)" in the print dialog does.
-std::unique_ptr<QPrinter> printerToFile(const QString &path)
-{
-    std::unique_ptr<QPrinter> printer = OutputJob::createPrinter();
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
-    return printer;
-}
-
 QByteArray page(const QByteArray &title, const QByteArray &body)
 {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body>" + body
@@ -83,10 +92,8 @@ private slots:
     void initTestCase();
     void suggestedPdfFile_data();
     void suggestedPdfFile();
-    void exportTopic_data();
-    void exportTopic();
-    void printTopic_data();
-    void printTopic();
+    void putOut_writesFileOrEndsCleanly_data();
+    void putOut_writesFileOrEndsCleanly();
     void topicNavigatesItself_onlyFirstLoadIsPutOut_data();
     void topicNavigatesItself_onlyFirstLoadIsPutOut();
 
@@ -137,70 +144,46 @@ void OutputJobTest::suggestedPdfFile()
     QCOMPARE(OutputJob::suggestedPdfFile(folder, title), folder + QLatin1Char('/') + fileName);
 }
 
-void OutputJobTest::exportTopic_data()
+void OutputJobTest::putOut_writesFileOrEndsCleanly_data()
 {
+    QTest::addColumn<bool>("forPdf");
     QTest::addColumn<QString>("topicFile");
-    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("produced");
 
-    QTest::newRow("topic file") << "Plain.htm" << true;
-    QTest::newRow("missing topic file") << "Removed.htm" << false;
-    // What the panel hands over when it has no page to resolve.
-    QTest::newRow("empty topic URL") << QString() << false;
+    for (const bool forPdf : {true, false}) {
+        const char *kind = forPdf ? "export" : "print";
+        QTest::addRow("%s topic file", kind) << forPdf << "Plain.htm" << true;
+        QTest::addRow("%s missing topic file", kind) << forPdf << "Removed.htm" << false;
+        // What the panel hands over when it has no page to resolve.
+        QTest::addRow("%s empty topic URL", kind) << forPdf << QString() << false;
+    }
 }
 
-void OutputJobTest::exportTopic()
+void OutputJobTest::putOut_writesFileOrEndsCleanly()
 {
+    QFETCH(bool, forPdf);
     QFETCH(QString, topicFile);
-    QFETCH(bool, written);
+    QFETCH(bool, produced);
 
     DesktopRecorder desktop;
     const QString file = target(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
     WatchedJob watched;
-    watched.job->exportTopic(topicFile.isEmpty() ? QUrl() : topic(topicFile), file);
+    watched.start(forPdf, topicFile.isEmpty() ? QUrl() : topic(topicFile), file);
     QCOMPARE(watched.started.size(), 1);
     QVERIFY(watched.isRunning());
 
     QVERIFY(watched.waitForEnd());
     QCOMPARE(watched.finished.size(), 1);
-    QCOMPARE(watched.failed.size(), written ? 0 : 1);
+    // A print that fails ends silently.
+    QCOMPARE(watched.failed.size(), forPdf && !produced ? 1 : 0);
     QVERIFY(!QGuiApplication::overrideCursor());
-    QCOMPARE(QFileInfo::exists(file), written);
-    QCOMPARE(desktop.openedUrls, written ? QList<QUrl>{QUrl::fromLocalFile(file)} : QList<QUrl>());
-    if (written) {
+    QCOMPARE(QFileInfo::exists(file), produced);
+    QCOMPARE(desktop.openedUrls, forPdf && produced ? QList<QUrl>{QUrl::fromLocalFile(file)} : QList<QUrl>());
+    if (produced)
         QVERIFY(PanelTestTools::isA4(PanelTestTools::pdfPageSize(file)));
+    // The printed page is an image; only the exported one has its text.
+    if (forPdf && produced)
         QVERIFY(PanelTestTools::pdfText(file).contains(QLatin1String("Drawing walls")));
-    }
-}
-
-void OutputJobTest::printTopic_data()
-{
-    QTest::addColumn<QString>("topicFile");
-    QTest::addColumn<bool>("printed");
-
-    QTest::newRow("topic file") << "Plain.htm" << true;
-    QTest::newRow("missing topic file") << "Removed.htm" << false;
-    QTest::newRow("empty topic URL") << QString() << false;
-}
-
-void OutputJobTest::printTopic()
-{
-    QFETCH(QString, topicFile);
-    QFETCH(bool, printed);
-
-    const QString file
-        = target(QStringLiteral("printed ") + QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
-    WatchedJob watched;
-    watched.job->printTopic(topicFile.isEmpty() ? QUrl() : topic(topicFile), printerToFile(file));
-    QCOMPARE(watched.started.size(), 1);
-    QVERIFY(watched.isRunning());
-
-    QVERIFY(watched.waitForEnd());
-    QCOMPARE(watched.finished.size(), 1);
-    QCOMPARE(watched.failed.size(), 0);
-    QVERIFY(!QGuiApplication::overrideCursor());
-    QCOMPARE(QFileInfo::exists(file), printed);
-    if (printed)
-        QVERIFY(PanelTestTools::isA4(PanelTestTools::pdfPageSize(file)));
 }
 
 void OutputJobTest::topicNavigatesItself_onlyFirstLoadIsPutOut_data()
@@ -220,10 +203,7 @@ void OutputJobTest::topicNavigatesItself_onlyFirstLoadIsPutOut()
     const QString file
         = target(QStringLiteral("leaving ") + QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
     WatchedJob watched;
-    if (forPdf)
-        watched.job->exportTopic(topic(QStringLiteral("Leaving.htm")), file);
-    else
-        watched.job->printTopic(topic(QStringLiteral("Leaving.htm")), printerToFile(file));
+    watched.start(forPdf, topic(QStringLiteral("Leaving.htm")), file);
     QSignalSpy loads(watched.job->hiddenView(), &QWebEngineView::loadFinished);
     qsizetype loadsWhileRunning = 0;
     connect(watched.job, &OutputJob::finished, this, [&] { loadsWhileRunning = loads.size(); });
