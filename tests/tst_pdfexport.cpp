@@ -356,7 +356,7 @@ void PdfExportTest::windowGoesWhileExporting_cursorRestored()
     SaveDialogSeen seen;
     ModalDriver driver;
     driver.then(answerSaveDialog(&seen, target));
-    window->exportAction()->trigger();
+    window->window.findChild<QAction *>(QStringLiteral("exportPdfAction"))->trigger();
     QVERIFY(driver.finished());
     QVERIFY(window->isBusy());
 

@@ -389,8 +389,7 @@ void HelpViewerPanel::exportPdf()
     if (!job)
         return;
     const QString title = (webView && webView->page()) ? webView->page()->title() : QString();
-    job->exportPdf(title,
-                   [panel = QPointer<HelpViewerPanel>(this)] { return panel ? panel->getCurrentTopicUrl() : QUrl(); });
+    job->exportPdf(title, topicUrlForOutput());
 }
 
 void HelpViewerPanel::print()
@@ -398,7 +397,7 @@ void HelpViewerPanel::print()
     OutputJob *job = startOutputJob();
     if (!job)
         return;
-    job->print([panel = QPointer<HelpViewerPanel>(this)] { return panel ? panel->getCurrentTopicUrl() : QUrl(); });
+    job->print(topicUrlForOutput());
 }
 
 OutputJob *HelpViewerPanel::startOutputJob()
@@ -413,6 +412,12 @@ OutputJob *HelpViewerPanel::startOutputJob()
     connect(outputJob, &OutputJob::finished, this, [this] { setOutputActionsEnabled(true); });
     connect(outputJob, &OutputJob::exportFailed, this, &HelpViewerPanel::showExportFailedMessage);
     return outputJob;
+}
+
+OutputJob::TopicUrlSource HelpViewerPanel::topicUrlForOutput()
+{
+    // Asked after the job's dialog, which the panel may not survive; without a panel the job fails as a load would.
+    return [panel = QPointer<HelpViewerPanel>(this)] { return panel ? panel->getCurrentTopicUrl() : QUrl(); };
 }
 
 bool HelpViewerPanel::isOutputRunning() const

@@ -7,14 +7,14 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <memory>
+#include <functional>
 #include <optional>
 
 class AddressWidget;
 class HelpViewerWidget;
+class OutputJob;
 class QAction;
 class QMenu;
-class OutputJob;
 class QToolBar;
 class SearchWidget;
 
@@ -60,6 +60,7 @@ private:
     void setOutputActionsEnabled(bool enabled);
     // A new job watched by the panel, or null (after the busy box) while another one is active.
     OutputJob *startOutputJob();
+    std::function<QUrl()> topicUrlForOutput();
     void showExportFailedMessage();
 
     QPointer<HelpViewerWidget> webView;
