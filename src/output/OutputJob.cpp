@@ -15,6 +15,13 @@
 #include <QTimer>
 #include <QWebEngineView>
 
+namespace {
+
+// In inches, left, top, right, bottom: no margin on the left.
+constexpr QMarginsF pageMargins(0.0, 0.5, 0.5, 0.5);
+
+} // namespace
+
 OutputJob::OutputJob() = default;
 
 OutputJob::~OutputJob()
@@ -28,8 +35,8 @@ OutputJob::~OutputJob()
 
 QPageLayout OutputJob::pageLayout()
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0.0, 0.5, 0.5, 0.5),
-                       QPageLayout::Inch, QMarginsF(0, 0, 0, 0));
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, pageMargins, QPageLayout::Inch,
+                       QMarginsF(0, 0, 0, 0));
 }
 
 std::unique_ptr<QPrinter> OutputJob::createPrinter()
