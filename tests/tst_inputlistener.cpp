@@ -1,7 +1,7 @@
-#include "channel/InputListener.h"
 #include "LogCapture.h"
 #include "TestMain.h"
 #include "TestTools.h"
+#include "channel/InputListener.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -65,6 +65,8 @@ private slots:
     void bytes_decodedThroughLocalCodec();
     void hostCloses_errorLoggedAndNoReconnect();
     void hostReceivesNoByte();
+    void lineBuffered_handedOnWithNextBytesButNotAtDestruction_data();
+    void lineBuffered_handedOnWithNextBytesButNotAtDestruction();
     void noServer_errorLogged_data();
     void noServer_errorLogged();
 };
@@ -186,6 +188,52 @@ void InputListenerTest::hostReceivesNoByte()
     QVERIFY(closed.wait());
     fromViewer += host.peer->readAll();
     QCOMPARE(fromViewer, QByteArray());
+}
+
+void InputListenerTest::lineBuffered_handedOnWithNextBytesButNotAtDestruction_data()
+{
+    QTest::addColumn<bool>("destroy");
+
+    QTest::newRow("more bytes arrive") << false;
+    QTest::newRow("listener destroyed") << true;
+}
+
+void InputListenerTest::lineBuffered_handedOnWithNextBytesButNotAtDestruction()
+{
+    QFETCH(bool, destroy);
+
+    const QString first = QStringLiteral("{\"command\":{\"showWindow\":true}}\n");
+    const QString second = QStringLiteral("{\"command\":{\"showWindow\":false}}\n");
+    const QString third = QStringLiteral("{\"command\":{\"showUrl\":\"file:///x.htm\"}}\n");
+    Host host;
+    QVERIFY(host.connectListener());
+    QStringList received;
+    bool secondWritten = false;
+    // The socket announces no bytes that arrive while its announcement is being handled, so a line that comes
+    // then stays in the listener's buffer until more bytes follow.
+    connect(host.listener.get(), &InputListener::inputReceived, this, [&](const QString &input) {
+        received << input;
+        if (secondWritten)
+            return;
+        secondWritten = true;
+        host.write(second.toLatin1());
+        host.peer->waitForBytesWritten(connectTimeoutMs);
+        constexpr int rounds = 10;
+        for (int round = 0; round < rounds; ++round)
+            QCoreApplication::processEvents();
+    });
+
+    host.write(first.toLatin1());
+    QTRY_VERIFY(secondWritten);
+    QCOMPARE(received, QStringList{first});
+    if (destroy) {
+        // Nobody is left to carry out a command then: the window and its panel are going.
+        host.listener.reset();
+        QCOMPARE(received, QStringList{first});
+    } else {
+        host.write(third.toLatin1());
+        QTRY_COMPARE(received, (QStringList{first, second + third}));
+    }
 }
 
 void InputListenerTest::noServer_errorLogged_data()

@@ -1,5 +1,7 @@
 #include "TestMain.h"
 #include "TestTools.h"
+#include "LogCapture.h"
+#include "TestMain.h"
 #include "app/MainWindow.h"
 #include "app/SettingsKeys.h"
 
@@ -9,6 +11,9 @@
 #include <QScreen>
 #include <QSettings>
 #include <QToolBar>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 
 #include <memory>
@@ -71,6 +76,7 @@ private slots:
     void showWindow_onHiddenWindow_showsAndActivates();
     void showWindow_onMinimizedWindow_restoresNormal();
     void menuBar_filledWithThePanelsActions();
+    void commandsUnreadAtDestruction_droppedWithoutCrash();
 
 private:
     std::unique_ptr<MainWindow> newShownWindow() const;
@@ -266,6 +272,36 @@ void MainWindowTest::menuBar_filledWithThePanelsActions()
     QVERIFY(inActionMenu.at(10)->isSeparator());
     QCOMPARE(inActionMenu.at(11), window->findChild<QAction *>(QStringLiteral("showAddressAction")));
     QCOMPARE(helpMenu->actions(), QList<QAction *>{window->findChild<QAction *>(QStringLiteral("aboutAction"))});
+}
+
+void MainWindowTest::commandsUnreadAtDestruction_droppedWithoutCrash()
+{
+    QTcpServer host;
+    QVERIFY(host.listen(QHostAddress::LocalHost, 0));
+    QSignalSpy accepted(&host, &QTcpServer::newConnection);
+    const QString page = sampleDefaultPage().toString();
+    auto window
+        = std::make_unique<MainWindow>(QHostAddress(QHostAddress::LocalHost), host.serverPort(), page, std::nullopt);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(!accepted.isEmpty() || accepted.wait());
+    QTcpSocket *peer = host.nextPendingConnection();
+    QVERIFY(peer);
+    peer->write("{\"command\":{\"showWindow\":false}}\n");
+    QTRY_VERIFY(!window->isVisible());
+
+    // Written just before the window goes, with no event loop run between: nobody reads them any more. Carried
+    // out, the first would log its refusal and the second would show a window under destruction.
+    LogCapture log;
+    QSignalSpy closed(peer, &QTcpSocket::disconnected);
+    peer->write("{\"command\":{\"showUrl\":\"javascript:void(0)\"}}\n{\"command\":{\"showWindow\":true}}\n");
+    QVERIFY(peer->waitForBytesWritten(10000));
+    window.reset();
+
+    QVERIFY(closed.wait());
+    QCOMPARE(log.lines(), QStringList());
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QVERIFY(std::none_of(windows.cbegin(), windows.cend(), [](const QWidget *widget) { return widget->isVisible(); }));
 }
 
 HELPVIEWER_TEST_MAIN(MainWindowTest)

@@ -1,7 +1,7 @@
 #include "PanelTestTools.h"
-#include "app/SettingsKeys.h"
 #include "TestMain.h"
 #include "DesktopRecorder.h"
+#include "app/SettingsKeys.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -71,6 +71,7 @@ private slots:
     void missingTopicFile_showsFailureBoxAndKeepsFolder();
     void noTopicPage_suggestsExportedHelpAndFails();
     void pagePrintRequestWhileExporting_showsBusyBoxAndExportGoesOn();
+    void windowGoesWhileExporting_cursorRestored();
 
 private:
     QUrl helpPage(const QString &relativePath) const { return QUrl::fromLocalFile(help.filePath(relativePath)); }
@@ -314,6 +315,25 @@ void PdfExportTest::pagePrintRequestWhileExporting_showsBusyBoxAndExportGoesOn()
     QVERIFY(window.isIdle());
     QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
     QVERIFY(pdfText(target).contains(QLatin1String("Slow topic")));
+}
+
+void PdfExportTest::windowGoesWhileExporting_cursorRestored()
+{
+    auto window = std::make_unique<PanelWindow>(helpPage(QStringLiteral("Default.htm")));
+    QVERIFY(window->showAndLoad());
+    QVERIFY(window->show(helpPage(QStringLiteral("Content/Slow.htm"))));
+    const QString target = QDir(outputFolder(QStringLiteral("gone"))).filePath(QStringLiteral("Slow Topic.pdf"));
+
+    SaveDialogSeen seen;
+    ModalDriver driver;
+    driver.then(answerSaveDialog(&seen, target));
+    window->window.findChild<QAction *>(QStringLiteral("exportPdfAction"))->trigger();
+    QVERIFY(driver.finished());
+    QVERIFY(window->isBusy());
+
+    window.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::overrideCursor(), outputTimeout);
+    QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
 }
 
 HELPVIEWER_TEST_MAIN(PdfExportTest)

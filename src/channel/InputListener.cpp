@@ -22,8 +22,8 @@ InputListener::InputListener(QObject *parent, const QHostAddress &address, quint
 
 InputListener::~InputListener()
 {
-    if (socket.bytesAvailable() > 0)
-        receivedData();
+    // What is still unread is dropped: a command carried out now would reach a window that is going, and
+    // showWindow would show it again on its way out.
     socket.disconnectFromHost();
 }
 

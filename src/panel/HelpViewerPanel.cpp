@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "content/TopicUrls.h"
+#include "output/OutputJob.h"
 #include "panel/HelpViewerActions.h"
 #include "webview/AddressWidget.h"
 #include "webview/HelpViewerWidget.h"
@@ -10,19 +11,11 @@
 #include <QAction>
 #include <QCursor>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
-#include <QPageLayout>
-#include <QPageRanges>
-#include <QPageSize>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -32,12 +25,6 @@ namespace {
 
 constexpr int toolRowHeight = 40;
 constexpr int toolBarIconSize = 20;
-
-QPageLayout outputPageLayout()
-{
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0.0, 0.5, 0.5, 0.5),
-                       QPageLayout::Inch, QMarginsF(0, 0, 0, 0));
-}
 
 } // namespace
 
@@ -111,6 +98,10 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
 HelpViewerPanel::~HelpViewerPanel()
 {
     MouseMoveDetector::instance().removeListener(this);
+    // Nothing waits for a running job yet, so it ends with the window; one with its dialog open is on the stack
+    // below and ends by itself once the dialog returns.
+    if (outputJob && outputJob->isRunning())
+        delete outputJob;
 }
 
 void HelpViewerPanel::connectActions()
@@ -252,135 +243,42 @@ void HelpViewerPanel::setOutputActionsEnabled(bool enabled)
 
 void HelpViewerPanel::exportPdf()
 {
-    if (outputView || outputDialogOpen) {
-        showOutputBusyMessage();
+    OutputJob *job = startOutputJob();
+    if (!job)
         return;
-    }
-    const QString folder = Settings::exportPdfDirectory();
     const QString title = (webView && webView->page()) ? webView->page()->title() : QString();
-    QString fileName = QFileInfo(title).baseName();
-    if (fileName.isEmpty())
-        fileName = QStringLiteral("Exported Help");
-    fileName += QStringLiteral(".pdf");
-    const QString suggested = QDir(folder).filePath(fileName);
-
-    outputDialogOpen = true;
-    pdfFilePath = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Export PDF"), suggested,
-                                               QStringLiteral("PDF Files (*.pdf)"));
-    outputDialogOpen = false;
-    if (pdfFilePath.isEmpty()) {
-        // Cancelling is the user's choice, not a failure: back to idle without a message.
-        finishOutput();
-        return;
-    }
-    Settings::setExportPdfDirectory(QFileInfo(pdfFilePath).absoluteDir().path());
-    loadTopicForOutput(true);
+    job->exportPdf(title, topicUrlForOutput());
 }
 
 void HelpViewerPanel::print()
 {
-    // The open dialog works on the current printer, so a second request must leave it alone.
-    if (outputView || outputDialogOpen) {
+    OutputJob *job = startOutputJob();
+    if (!job)
+        return;
+    job->print(topicUrlForOutput());
+}
+
+OutputJob *HelpViewerPanel::startOutputJob()
+{
+    // An open dialog works on the job's printer or file, so a second request must leave that job alone.
+    if (outputJob && outputJob->isActive()) {
         showOutputBusyMessage();
-        return;
+        return nullptr;
     }
-    printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setFullPage(true);
-    printer->setPageLayout(outputPageLayout());
-
-    int result = QDialog::Rejected;
-    {
-        // The dialog refers to the printer until it is destroyed, so it goes before the printer may.
-        QPrintDialog dialog(printer.get());
-        outputDialogOpen = true;
-        result = dialog.exec();
-        outputDialogOpen = false;
-    }
-    if (result == QDialog::Accepted)
-        loadTopicForOutput(false);
-    else
-        finishOutput();
+    outputJob = new OutputJob;
+    connect(outputJob, &OutputJob::started, this, [this] { setOutputActionsEnabled(false); });
+    connect(outputJob, &OutputJob::finished, this, [this] { setOutputActionsEnabled(true); });
+    connect(outputJob, &OutputJob::exportFailed, this, &HelpViewerPanel::showExportFailedMessage);
+    return outputJob;
 }
 
-void HelpViewerPanel::loadTopicForOutput(bool forPdf)
+OutputJob::TopicUrlSource HelpViewerPanel::topicUrlForOutput()
 {
-    setOutputActionsEnabled(false);
-    const QUrl topicUrl = getCurrentTopicUrl();
-    outputView = std::make_unique<QWebEngineView>(this);
-    outputView->hide();
-    QWebEngineView *view = outputView.get();
-    // Only the first finished load counts: a page that navigates again while it is being printed must not end
-    // the job under the printer's feet or start a second one.
-    if (forPdf) {
-        connect(view, &QWebEngineView::pdfPrintingFinished, this, &HelpViewerPanel::onPdfExportFinished);
-        connect(view, &QWebEngineView::loadFinished, this, &HelpViewerPanel::onLoadPageForPdfExportFinished,
-                Qt::SingleShotConnection);
-    } else {
-        connect(view, &QWebEngineView::printFinished, this, &HelpViewerPanel::onPrintingFinished);
-        connect(view, &QWebEngineView::loadFinished, this, &HelpViewerPanel::onLoadPageForPrintingFinished,
-                Qt::SingleShotConnection);
-    }
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    if (topicUrl.isEmpty()) {
-        // An empty URL loads a blank page successfully, which would print or export nothing the user asked for:
-        // fail the load instead, later, as a real load would.
-        QTimer::singleShot(0, view, [this, forPdf] {
-            if (forPdf)
-                onLoadPageForPdfExportFinished(false);
-            else
-                onLoadPageForPrintingFinished(false);
-        });
-        return;
-    }
-    view->load(topicUrl);
+    // Asked after the job's dialog, which the panel may not survive; without a panel the job fails as a load would.
+    return [panel = QPointer<HelpViewerPanel>(this)] { return panel ? panel->getCurrentTopicUrl() : QUrl(); };
 }
 
-void HelpViewerPanel::onLoadPageForPdfExportFinished(bool success)
+bool HelpViewerPanel::isOutputRunning() const
 {
-    if (success && outputView && !pdfFilePath.isEmpty()) {
-        outputView->printToPdf(pdfFilePath, outputPageLayout(), QPageRanges());
-        return;
-    }
-    finishOutput();
-    showExportFailedMessage();
-}
-
-void HelpViewerPanel::onPdfExportFinished(QString filePath, bool success)
-{
-    finishOutput();
-    if (success)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(filePath));
-    else
-        showExportFailedMessage();
-}
-
-void HelpViewerPanel::onLoadPageForPrintingFinished(bool success)
-{
-    if (success && outputView && printer) {
-        outputView->print(printer.get());
-        return;
-    }
-    finishOutput();
-}
-
-void HelpViewerPanel::onPrintingFinished(bool success)
-{
-    Q_UNUSED(success)
-    finishOutput();
-}
-
-void HelpViewerPanel::finishOutput()
-{
-    setOutputActionsEnabled(true);
-    if (outputView) {
-        // The wait cursor is set exactly while the hidden view exists; restoring it otherwise would pop a cursor
-        // that someone else set.
-        QGuiApplication::restoreOverrideCursor();
-        // Called from the hidden view's own signals: it must outlive their delivery and hear nothing more.
-        QWebEngineView *view = outputView.release();
-        disconnect(view, nullptr, this, nullptr);
-        view->deleteLater();
-    }
-    printer.reset();
-    pdfFilePath.clear();
+    return outputJob && outputJob->isRunning();
 }

@@ -8,15 +8,14 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <memory>
+#include <functional>
 #include <optional>
 
 class AddressWidget;
 class HelpViewerActions;
 class HelpViewerWidget;
+class OutputJob;
 class QAction;
-class QPrinter;
-class QWebEngineView;
 class SearchWidget;
 
 // The central widget: toolbar and address bar, find bar and topic view, and the policy that keeps help ids
@@ -41,7 +40,7 @@ public:
     // For tests and diagnostics.
     HelpViewerWidget *topicView() const;
     std::optional<int> heldHelpId() const { return displayPolicy.heldId(); }
-    bool isOutputRunning() const { return outputView != nullptr; }
+    bool isOutputRunning() const;
 
 signals:
     void mouseMoveReceived();
@@ -57,17 +56,14 @@ private slots:
     void toggleFindInFiles(bool state);
     void setDynamicUpdatesArePrevented(bool prevented);
     void toggleShowAddressWidget(bool show);
-    void onLoadPageForPdfExportFinished(bool success);
-    void onPdfExportFinished(QString filePath, bool success);
-    void onLoadPageForPrintingFinished(bool success);
-    void onPrintingFinished(bool success);
 
 private:
     void connectActions();
     void showOutputBusyMessage();
     void setOutputActionsEnabled(bool enabled);
-    void loadTopicForOutput(bool forPdf);
-    void finishOutput();
+    // A new job watched by the panel, or null (after the busy box) while another one is active.
+    OutputJob *startOutputJob();
+    std::function<QUrl()> topicUrlForOutput();
     void showExportFailedMessage();
 
     QPointer<HelpViewerWidget> webView;
@@ -77,10 +73,7 @@ private:
     QPointer<QAction> printAction;
     QPointer<QAction> exportPdfAction;
     DisplayPolicy displayPolicy;
-    std::unique_ptr<QPrinter> printer;
-    std::unique_ptr<QWebEngineView> outputView;
-    QString pdfFilePath;
-    // A print or save dialog is open in a nested event loop; a page's print request must not start another.
-    bool outputDialogOpen = false;
+    // The job deletes itself when it has ended.
+    QPointer<OutputJob> outputJob;
     CSHIdMapper idMapper;
 };

@@ -1,0 +1,228 @@
+#include "LogCapture.h"
+#include "PanelTestTools.h"
+#include "TestMain.h"
+#include "TestTools.h"
+#include "output/OutputJob.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+
+namespace {
+
+// Stands in for the desktop's PDF viewer.
+class DesktopRecorder final : public QObject
+{
+    Q_OBJECT
+public:
+    DesktopRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl"); }
+    ~DesktopRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    QList<QUrl> openedUrls;
+
+public slots:
+    void openUrl(const QUrl &url) { openedUrls << url; }
+};
+
+// The printer of a job sent to a PDF file, as "Print to File (PDF)" in the print dialog does.
+std::unique_ptr<QPrinter> printerToFile(const QString &path)
+{
+    std::unique_ptr<QPrinter> printer = OutputJob::createPrinter();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    return printer;
+}
+
+// A job started on its own, as a panel would start it, with every signal it gives counted.
+struct WatchedJob
+{
+    WatchedJob()
+        : job(new OutputJob)
+        , started(job, &OutputJob::started)
+        , finished(job, &OutputJob::finished)
+        , failed(job, &OutputJob::exportFailed)
+    { }
+
+    // Exports the topic to the file, or prints it on a printer that writes the file.
+    void start(bool forPdf, const QUrl &topicUrl, const QString &file) const
+    {
+        if (forPdf)
+            job->exportTopic(topicUrl, file);
+        else
+            job->printTopic(topicUrl, printerToFile(file));
+    }
+
+    // Running as the user sees it: the hidden view exists under the wait cursor.
+    bool isRunning() const
+    {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        return job && job->isRunning() && cursor && cursor->shape() == Qt::WaitCursor;
+    }
+
+    // Waits for the end of the job and for the job itself to go.
+    bool waitForEnd() const
+    {
+        return QTest::qWaitFor([this] { return !finished.isEmpty() && !job; }, PanelTestTools::outputTimeout);
+    }
+
+    QPointer<OutputJob> job;
+    QSignalSpy started;
+    QSignalSpy finished;
+    QSignalSpy failed;
+};
+
+QByteArray page(const QByteArray &title, const QByteArray &body)
+{
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body>" + body
+        + "</body></html>";
+}
+
+} // namespace
+
+class OutputJobTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void suggestedPdfFile_data();
+    void suggestedPdfFile();
+    void putOut_writesFileOrEndsCleanly_data();
+    void putOut_writesFileOrEndsCleanly();
+    void topicNavigatesItself_onlyFirstLoadIsPutOut_data();
+    void topicNavigatesItself_onlyFirstLoadIsPutOut();
+
+private:
+    QUrl topic(const QString &name) const { return QUrl::fromLocalFile(help.filePath(name)); }
+    QString target(const QString &name) const { return output.filePath(name); }
+
+    QTemporaryDir help;
+    QTemporaryDir output;
+};
+
+void OutputJobTest::initTestCase()
+{
+    QVERIFY(help.isValid() && output.isValid());
+    writeFile(help.filePath(QStringLiteral("Plain.htm")), page("Wall Tools", "<h1>Drawing walls</h1>"));
+    // Leaves as soon as it has loaded; its length keeps the output busy for a while after that.
+    const QByteArray filler = QByteArray("<p>Walls are drawn segment by segment along the pointer.</p>").repeated(200);
+    writeFile(help.filePath(QStringLiteral("Leaving.htm")),
+              page("Leaving",
+                   "<h1>First topic</h1>" + filler
+                       + "<script>window.addEventListener('load', () => "
+                         "setTimeout(() => location.replace('Arrived.htm'), 0));</script>"));
+    writeFile(help.filePath(QStringLiteral("Arrived.htm")), page("Arrived", "<h1>Second topic</h1>"));
+}
+
+void OutputJobTest::suggestedPdfFile_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("fileName");
+
+    QTest::newRow("plain title") << "Wall Tools"
+                                 << "Wall Tools.pdf";
+    QTest::newRow("last path component up to its first full stop") << "Walls/Wall Tools 2.0"
+                                                                   << "Wall Tools 2.pdf";
+    QTest::newRow("nothing before the first full stop") << ".Net Settings"
+                                                        << "Exported Help.pdf";
+    QTest::newRow("ends in a slash") << "Walls/"
+                                     << "Exported Help.pdf";
+    QTest::newRow("empty") << QString() << "Exported Help.pdf";
+}
+
+void OutputJobTest::suggestedPdfFile()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, fileName);
+
+    const QString folder = QStringLiteral("/home/reader/Exports");
+    QCOMPARE(OutputJob::suggestedPdfFile(folder, title), folder + QLatin1Char('/') + fileName);
+}
+
+void OutputJobTest::putOut_writesFileOrEndsCleanly_data()
+{
+    QTest::addColumn<bool>("forPdf");
+    QTest::addColumn<QString>("topicFile");
+    QTest::addColumn<bool>("produced");
+
+    for (const bool forPdf : {true, false}) {
+        const char *kind = forPdf ? "export" : "print";
+        QTest::addRow("%s topic file", kind) << forPdf << "Plain.htm" << true;
+        QTest::addRow("%s missing topic file", kind) << forPdf << "Removed.htm" << false;
+        // What the panel hands over when it has no page to resolve.
+        QTest::addRow("%s empty topic URL", kind) << forPdf << QString() << false;
+    }
+}
+
+void OutputJobTest::putOut_writesFileOrEndsCleanly()
+{
+    QFETCH(bool, forPdf);
+    QFETCH(QString, topicFile);
+    QFETCH(bool, produced);
+
+    DesktopRecorder desktop;
+    const QString file = target(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
+    WatchedJob watched;
+    watched.start(forPdf, topicFile.isEmpty() ? QUrl() : topic(topicFile), file);
+    QCOMPARE(watched.started.size(), 1);
+    QVERIFY(watched.isRunning());
+
+    QVERIFY(watched.waitForEnd());
+    QCOMPARE(watched.finished.size(), 1);
+    // A print that fails ends silently.
+    QCOMPARE(watched.failed.size(), forPdf && !produced ? 1 : 0);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(QFileInfo::exists(file), produced);
+    QCOMPARE(desktop.openedUrls, forPdf && produced ? QList<QUrl>{QUrl::fromLocalFile(file)} : QList<QUrl>());
+    if (produced)
+        QVERIFY(PanelTestTools::isA4(PanelTestTools::pdfPageSize(file)));
+    // The printed page is an image; only the exported one has its text.
+    if (forPdf && produced)
+        QVERIFY(PanelTestTools::pdfText(file).contains(QLatin1String("Drawing walls")));
+}
+
+void OutputJobTest::topicNavigatesItself_onlyFirstLoadIsPutOut_data()
+{
+    QTest::addColumn<bool>("forPdf");
+
+    QTest::newRow("export") << true;
+    QTest::newRow("print") << false;
+}
+
+void OutputJobTest::topicNavigatesItself_onlyFirstLoadIsPutOut()
+{
+    QFETCH(bool, forPdf);
+
+    DesktopRecorder desktop;
+    LogCapture log;
+    const QString file
+        = target(QStringLiteral("leaving ") + QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
+    WatchedJob watched;
+    watched.start(forPdf, topic(QStringLiteral("Leaving.htm")), file);
+    QSignalSpy loads(watched.job->hiddenView(), &QWebEngineView::loadFinished);
+    qsizetype loadsWhileRunning = 0;
+    connect(watched.job, &OutputJob::finished, this, [&] { loadsWhileRunning = loads.size(); });
+
+    QVERIFY(watched.waitForEnd());
+    QVERIFY2(loadsWhileRunning == 2, "the page did not navigate while the job ran");
+    QCOMPARE(watched.finished.size(), 1);
+    QCOMPARE(watched.failed.size(), 0);
+    QCOMPARE(desktop.openedUrls, forPdf ? QList<QUrl>{QUrl::fromLocalFile(file)} : QList<QUrl>());
+    QVERIFY(PanelTestTools::isA4(PanelTestTools::pdfPageSize(file)));
+    // A second output on the same view is refused with a warning, or worse.
+    const QStringList warnings = log.linesStartingWith(QStringLiteral("Warning: "));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    if (forPdf) {
+        const QString text = PanelTestTools::pdfText(file);
+        QVERIFY2(text.contains(QLatin1String("First topic")) && !text.contains(QLatin1String("Second topic")),
+                 qPrintable(text));
+    }
+}
+
+HELPVIEWER_TEST_MAIN(OutputJobTest)
+#include "tst_outputjob.moc"
