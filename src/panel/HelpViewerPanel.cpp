@@ -3,6 +3,7 @@
 #include "webview/AddressWidget.h"
 #include "webview/HelpViewerWidget.h"
 #include "webview/SearchWidget.h"
+#include "panel/ToolbarIcons.h"
 #include "app/Settings.h"
 
 #include <QAction>
@@ -52,7 +53,7 @@ void configureAction(QAction *action, QToolBar *toolBar, QMenu *menu, const QStr
         return;
     }
     if (!iconPath.isEmpty())
-        action->setIcon(QIcon(iconPath));
+        action->setIcon(ToolbarIcons::icon(iconPath));
     QString fullToolTip = toolTip;
     if (!shortcut.isEmpty()) {
         action->setShortcut(shortcut);

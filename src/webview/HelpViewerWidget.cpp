@@ -1,8 +1,8 @@
 #include "webview/HelpViewerWidget.h"
 
+#include "app/Settings.h"
 #include "webview/HelpViewerWebEnginePage.h"
 #include "webview/NavigationPolicy.h"
-#include "app/Settings.h"
 
 #include <QChildEvent>
 #include <QDebug>
@@ -18,6 +18,8 @@ HelpViewerWidget::HelpViewerWidget(QWidget *parent, const QUrl &defaultUrl)
 {
     connect(this, &QWebEngineView::loadFinished, this, [this](bool) { applyStoredZoom(); });
     setPage(new HelpViewerWebEnginePage(defaultUrl, this));
+    setAccessibleName(tr("Help topic"));
+    setAccessibleDescription(tr("The help page shown"));
     for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         child->installEventFilter(this);
     loadIfLoadable(defaultUrl);
