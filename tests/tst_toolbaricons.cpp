@@ -1,8 +1,8 @@
 #include "PanelTestTools.h"
+#include "TestMain.h"
 #include "ViewerProcess.h"
 #include "app/MainWindow.h"
 #include "panel/ToolbarIcons.h"
-#include "TestMain.h"
 
 #include <QCursor>
 #include <QResource>
@@ -140,7 +140,8 @@ void ToolbarIconsTest::darkVariants_areUncompressed128PixelRgba_data()
 
     for (const char *name : {"sticky_mode", "back", "forward", "home_topic", "print", "export_pdf", "reset_zoom",
                              "zoom_in", "zoom_out", "search_text", "search_previous", "search_next"})
-        QTest::newRow(name) << ToolbarIcons::darkVariantPath(QStringLiteral(":/images/%1.png").arg(QLatin1String(name)));
+        QTest::newRow(name) << ToolbarIcons::darkVariantPath(
+            QStringLiteral(":/images/%1.png").arg(QLatin1String(name)));
 }
 
 void ToolbarIconsTest::darkVariants_areUncompressed128PixelRgba()
@@ -203,13 +204,14 @@ void ToolbarIconsTest::everyIcon_standsOutFromTheWindow()
         const double share = visibleShare(picture.copy(button->geometry()), toolBar->iconSize(), window);
         if (share < minimumVisibleShare)
             faint << QStringLiteral("%1 (%2, %3%)")
-                         .arg(action->objectName(), action->isEnabled() ? QStringLiteral("enabled")
-                                                                          : QStringLiteral("disabled"))
+                         .arg(action->objectName(),
+                              action->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"))
                          .arg(qRound(share * 100));
     }
     QCOMPARE(buttons, 10);
-    QVERIFY2(faint.isEmpty(), qPrintable(QStringLiteral("too little of these icons stands out from the window colour ")
-                                         + window.name() + QStringLiteral(": ") + faint.join(QStringLiteral(", "))));
+    QVERIFY2(faint.isEmpty(),
+             qPrintable(QStringLiteral("too little of these icons stands out from the window colour ") + window.name()
+                        + QStringLiteral(": ") + faint.join(QStringLiteral(", "))));
 }
 
 HELPVIEWER_TEST_MAIN(ToolbarIconsTest)
