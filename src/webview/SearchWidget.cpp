@@ -1,5 +1,6 @@
 #include "webview/SearchWidget.h"
 
+#include "panel/ToolbarIcons.h"
 #include "webview/PaletteUtils.h"
 
 #include <QCheckBox>
@@ -33,12 +34,13 @@ SearchWidget::SearchWidget(QWidget *parent)
     searchTermLineEdit->installEventFilter(this);
     defaultLineEditColor = getWindowColor(searchTermLineEdit);
 
-    auto *previousButton = new QPushButton(QIcon(QStringLiteral(":/images/search_previous.png")), tr("Previous"));
+    auto *previousButton
+        = new QPushButton(ToolbarIcons::icon(QStringLiteral(":/images/search_previous.png")), tr("Previous"));
     const QKeySequence previousShortcut(QKeySequence::FindPrevious);
     previousButton->setShortcut(previousShortcut);
     previousButton->setToolTip(toolTipWithShortcut(tr("Find Previous"), previousShortcut));
 
-    auto *nextButton = new QPushButton(QIcon(QStringLiteral(":/images/search_next.png")), tr("Next"));
+    auto *nextButton = new QPushButton(ToolbarIcons::icon(QStringLiteral(":/images/search_next.png")), tr("Next"));
     const QKeySequence nextShortcut(QKeySequence::FindNext);
     nextButton->setShortcut(nextShortcut);
     nextButton->setToolTip(toolTipWithShortcut(tr("Find Next"), nextShortcut));
