@@ -1,8 +1,8 @@
 #include "app/MainWindow.h"
 
-#include "app/Settings.h"
-#include "panel/HelpViewerPanel.h"
 #include "platform/ForegroundActivation.h"
+#include "panel/HelpViewerPanel.h"
+#include "app/Settings.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
