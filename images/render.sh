@@ -22,6 +22,15 @@ done
 cp "$here/back.png" "$here/search_previous.png"
 cp "$here/forward.png" "$here/search_next.png"
 
+# The same pictures drawn for dark palettes; the viewer picks them by the window colour.
+mkdir -p "$here/dark"
+for svg in "$src"/dark/*.svg; do
+    name=$(basename "$svg" .svg)
+    rsvg-convert --format=png --width=128 --height=128 --output="$here/dark/$name.png" "$svg"
+done
+cp "$here/dark/back.png" "$here/dark/search_previous.png"
+cp "$here/dark/forward.png" "$here/dark/search_next.png"
+
 # Application icon for the desktop entry and the Windows icon.
 mkdir -p "$here/app"
 for size in 16 32 48 128 256; do

@@ -2,6 +2,7 @@
 #include "app/LogSink.h"
 #include "app/MainWindow.h"
 #include "app/StartupOptions.h"
+#include "app/Translations.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
     }
     if (parsed.wrongArgumentCount)
         qDebug() << "Wrong number of arguments.";
+    qDebug() << "Interface language: " << Translations::install(application);
 
 #ifndef Q_OS_WIN
     // Windows shows the icon of the executable's resource; X11 and Wayland desktops take it from the window.

@@ -1,6 +1,7 @@
 #include "panel/HelpViewerActions.h"
 
 #include "app/AppInfo.h"
+#include "panel/ToolbarIcons.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -124,7 +125,7 @@ void configureAction(QAction *action, const QString &iconPath, const QString &te
         return;
     }
     if (!iconPath.isEmpty())
-        action->setIcon(QIcon(iconPath));
+        action->setIcon(ToolbarIcons::icon(iconPath));
     QString fullToolTip = toolTip;
     if (!shortcut.isEmpty()) {
         action->setShortcut(shortcut);

@@ -10,11 +10,16 @@ AddressWidget::AddressWidget(QWidget *parent)
     : QWidget(parent)
 {
     auto *layout = new QHBoxLayout;
-    layout->addWidget(new QLabel(QStringLiteral("Address: ")));
+    auto *label = new QLabel(tr("Address: "));
+    layout->addWidget(label);
     addressLineEdit = new QLineEdit(this);
+    label->setBuddy(addressLineEdit);
+    addressLineEdit->setAccessibleName(tr("Page address"));
+    addressLineEdit->setAccessibleDescription(
+        tr("The address of the help page shown; it can be copied but not edited"));
     addressLineEdit->setReadOnly(true);
     addressLineEdit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    addressLineEdit->setPlaceholderText(QStringLiteral("---Address Shown Here---"));
+    addressLineEdit->setPlaceholderText(tr("---Address Shown Here---"));
     addressLineEdit->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
     setBaseAndWindowColor(addressLineEdit, getWindowColor(addressLineEdit));
     layout->addWidget(addressLineEdit);

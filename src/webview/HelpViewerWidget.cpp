@@ -22,6 +22,8 @@ HelpViewerWidget::HelpViewerWidget(QWidget *parent, const QUrl &defaultUrl)
 {
     connect(this, &QWebEngineView::loadFinished, this, [this](bool) { applyStoredZoom(); });
     setPage(new HelpViewerWebEnginePage(defaultUrl, this));
+    setAccessibleName(tr("Help topic"));
+    setAccessibleDescription(tr("The help page shown"));
     for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         child->installEventFilter(this);
 

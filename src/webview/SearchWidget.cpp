@@ -1,5 +1,6 @@
 #include "webview/SearchWidget.h"
 
+#include "panel/ToolbarIcons.h"
 #include "webview/PaletteUtils.h"
 
 #include <QAction>
@@ -36,36 +37,42 @@ SearchWidget::SearchWidget(QWidget *parent)
     auto *layout = new QHBoxLayout;
 
     searchTermLineEdit = new QLineEdit(QString());
-    searchTermLineEdit->setPlaceholderText(QStringLiteral("--Enter Search Term--"));
+    searchTermLineEdit->setPlaceholderText(tr("--Enter Search Term--"));
     searchTermLineEdit->setText(searchTerm);
     searchTermLineEdit->setClearButtonEnabled(true);
+    searchTermLineEdit->setAccessibleName(tr("Search term"));
+    searchTermLineEdit->setAccessibleDescription(tr("The text to find in the page; matches are marked as you type"));
     searchTermLineEdit->installEventFilter(this);
     defaultLineEditColor = getWindowColor(searchTermLineEdit);
 
     auto *previousButton
-        = new QPushButton(QIcon(QStringLiteral(":/images/search_previous.png")), QStringLiteral("Previous"));
+        = new QPushButton(ToolbarIcons::icon(QStringLiteral(":/images/search_previous.png")), tr("Previous"));
     const QKeySequence previousShortcut(QKeySequence::FindPrevious);
     previousButton->setShortcut(previousShortcut);
-    previousButton->setToolTip(toolTipWithShortcut(QStringLiteral("Find Previous"), previousShortcut));
+    previousButton->setToolTip(toolTipWithShortcut(tr("Find Previous"), previousShortcut));
 
-    auto *nextButton = new QPushButton(QIcon(QStringLiteral(":/images/search_next.png")), QStringLiteral("Next"));
+    auto *nextButton = new QPushButton(ToolbarIcons::icon(QStringLiteral(":/images/search_next.png")), tr("Next"));
     const QKeySequence nextShortcut(QKeySequence::FindNext);
     nextButton->setShortcut(nextShortcut);
-    nextButton->setToolTip(toolTipWithShortcut(QStringLiteral("Find Next"), nextShortcut));
+    nextButton->setToolTip(toolTipWithShortcut(tr("Find Next"), nextShortcut));
 
     const QKeySequence caseShortcut(QStringLiteral("Ctrl+4"));
-    caseSensitiveCheckBox = new QCheckBox(QStringLiteral("Case Sensitive"));
+    caseSensitiveCheckBox = new QCheckBox(tr("Case Sensitive"));
     caseSensitiveCheckBox->setCheckState(caseSensitive ? Qt::Checked : Qt::Unchecked);
     caseSensitiveCheckBox->setShortcut(caseShortcut);
-    caseSensitiveCheckBox->setToolTip(
-        toolTipWithShortcut(QStringLiteral("Toggle Case Sensitive Search"), caseShortcut));
+    caseSensitiveCheckBox->setAccessibleName(tr("Case sensitive search"));
+    caseSensitiveCheckBox->setAccessibleDescription(
+        tr("When checked, only text in the same upper and lower case matches"));
+    caseSensitiveCheckBox->setToolTip(toolTipWithShortcut(tr("Toggle Case Sensitive Search"), caseShortcut));
 
     connect(searchTermLineEdit, &QLineEdit::textChanged, this, &SearchWidget::onSearchTermLineEditTextChanged);
     connect(previousButton, &QPushButton::clicked, this, &SearchWidget::onPreviousSearchResultButtonClicked);
     connect(nextButton, &QPushButton::clicked, this, &SearchWidget::onNextSearchResultButtonClicked);
     connect(caseSensitiveCheckBox, &QCheckBox::stateChanged, this, &SearchWidget::onCaseSensitiveChanged);
 
-    layout->addWidget(new QLabel(QStringLiteral("Find in page: ")));
+    auto *label = new QLabel(tr("Find in page: "));
+    label->setBuddy(searchTermLineEdit);
+    layout->addWidget(label);
     layout->addWidget(searchTermLineEdit);
     matchCountLabel = new QLabel;
     matchCountLabel->setObjectName(QStringLiteral("matchCountLabel"));

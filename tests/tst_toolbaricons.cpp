@@ -1,0 +1,218 @@
+#include "PanelTestTools.h"
+#include "TestMain.h"
+#include "ViewerProcess.h"
+#include "app/MainWindow.h"
+#include "panel/ToolbarIcons.h"
+
+#include <QCursor>
+#include <QResource>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QToolButton>
+
+#include <cmath>
+
+using namespace PanelTestTools;
+
+namespace {
+
+// The contrast that makes a picture on a toolbar stand out, as for graphical objects in the WCAG.
+constexpr double minimumContrast = 3.0;
+// A picture is clearly visible when at least this share of its square has that contrast; the slimmest of ours, the
+// arrows and the outline of the house, reach a quarter on either palette, a black one on a dark window almost none.
+constexpr double minimumVisibleShare = 0.15;
+
+double channel(int value)
+{
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor &color)
+{
+    return 0.2126 * channel(color.red()) + 0.7152 * channel(color.green()) + 0.0722 * channel(color.blue());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The dark palette that dark desktop themes give Fusion.
+QPalette darkPalette()
+{
+    QPalette palette;
+    const QColor window(53, 53, 53);
+    const QColor disabledText(127, 127, 127);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Base, QColor(42, 42, 42));
+    palette.setColor(QPalette::AlternateBase, QColor(66, 66, 66));
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::Button, window);
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::Window, window);
+    return palette;
+}
+
+QPalette paletteNamed(const QString &name)
+{
+    return name == QLatin1String("dark") ? darkPalette() : QApplication::style()->standardPalette();
+}
+
+// The share of the icon's square, centred in the button, whose pixels stand out from the window colour.
+double visibleShare(const QImage &button, const QSize &iconSize, const QColor &window)
+{
+    const QRect square(QPoint((button.width() - iconSize.width()) / 2, (button.height() - iconSize.height()) / 2),
+                       iconSize);
+    int visible = 0;
+    for (int y = square.top(); y <= square.bottom(); ++y) {
+        for (int x = square.left(); x <= square.right(); ++x) {
+            if (contrast(button.pixelColor(x, y), window) >= minimumContrast)
+                ++visible;
+        }
+    }
+    return double(visible) / (iconSize.width() * iconSize.height());
+}
+
+} // namespace
+
+class ToolbarIconsTest final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void isDark_followsWindowLightness_data();
+    void isDark_followsWindowLightness();
+    void darkVariants_areUncompressed128PixelRgba_data();
+    void darkVariants_areUncompressed128PixelRgba();
+    void everyIcon_standsOutFromTheWindow_data();
+    void everyIcon_standsOutFromTheWindow();
+};
+
+void ToolbarIconsTest::initTestCase()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // A pointer over a button would draw its hover frame into the picture.
+    QCursor::setPos(0, 0);
+}
+
+void ToolbarIconsTest::cleanup()
+{
+    QApplication::setPalette(QApplication::style()->standardPalette());
+}
+
+void ToolbarIconsTest::isDark_followsWindowLightness_data()
+{
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<bool>("dark");
+
+    QTest::newRow("Fusion light") << QColor(239, 239, 239) << false;
+    QTest::newRow("Fusion dark") << QColor(53, 53, 53) << true;
+    QTest::newRow("black") << QColor(Qt::black) << true;
+    QTest::newRow("white") << QColor(Qt::white) << false;
+    QTest::newRow("just below mid-grey") << QColor(127, 127, 127) << true;
+    QTest::newRow("mid-grey") << QColor(128, 128, 128) << false;
+    QTest::newRow("dark blue") << QColor(20, 30, 60) << true;
+}
+
+void ToolbarIconsTest::isDark_followsWindowLightness()
+{
+    QFETCH(QColor, window);
+    QFETCH(bool, dark);
+
+    QPalette palette;
+    palette.setColor(QPalette::Window, window);
+    QCOMPARE(ToolbarIcons::isDark(palette), dark);
+}
+
+void ToolbarIconsTest::darkVariants_areUncompressed128PixelRgba_data()
+{
+    QTest::addColumn<QString>("path");
+
+    for (const char *name : {"sticky_mode", "back", "forward", "home_topic", "print", "export_pdf", "reset_zoom",
+                             "zoom_in", "zoom_out", "search_text", "search_previous", "search_next"})
+        QTest::newRow(name) << ToolbarIcons::darkVariantPath(
+            QStringLiteral(":/images/%1.png").arg(QLatin1String(name)));
+}
+
+void ToolbarIconsTest::darkVariants_areUncompressed128PixelRgba()
+{
+    QFETCH(QString, path);
+
+    const QResource resource(path);
+    QVERIFY2(resource.isValid(), qPrintable(path));
+    QCOMPARE(resource.compressionAlgorithm(), QResource::NoCompression);
+    const QImage image(path);
+    QCOMPARE(image.size(), QSize(128, 128));
+    QCOMPARE(image.format(), QImage::Format_ARGB32);
+}
+
+void ToolbarIconsTest::everyIcon_standsOutFromTheWindow_data()
+{
+    QTest::addColumn<QString>("shownFirst");
+    QTest::addColumn<QString>("checked");
+
+    QTest::newRow("light") << "light"
+                           << "light";
+    QTest::newRow("dark") << "dark"
+                          << "dark";
+    QTest::newRow("light, then the desktop turns dark") << "light"
+                                                        << "dark";
+    QTest::newRow("dark, then the desktop turns light") << "dark"
+                                                        << "light";
+}
+
+void ToolbarIconsTest::everyIcon_standsOutFromTheWindow()
+{
+    QFETCH(QString, shownFirst);
+    QFETCH(QString, checked);
+
+    QApplication::setPalette(paletteNamed(shownFirst));
+    QTcpServer host;
+    QVERIFY(host.listen(QHostAddress::LocalHost));
+    MainWindow viewer(host.serverAddress(), host.serverPort(), sampleDefaultPage().toString(), std::nullopt);
+    QSignalSpy loads(viewer.helpPanel()->topicView(), &QWebEngineView::loadFinished);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QVERIFY(loads.wait(loadTimeout));
+    auto *toolBar = viewer.helpPanel()->findChild<QToolBar *>();
+    QVERIFY(toolBar);
+    // Paint once in the first palette, so that a picture chosen then and kept would show below.
+    toolBar->grab();
+    QApplication::setPalette(paletteNamed(checked));
+    QTRY_COMPARE(toolBar->palette().color(QPalette::Window), paletteNamed(checked).color(QPalette::Window));
+
+    const QColor window = toolBar->palette().color(QPalette::Window);
+    const QImage picture = toolBar->grab().toImage();
+    int buttons = 0;
+    QStringList faint;
+    const QList<QAction *> actions = toolBar->actions();
+    for (QAction *action : actions) {
+        auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action));
+        if (!button || action->icon().isNull())
+            continue;
+        ++buttons;
+        const double share = visibleShare(picture.copy(button->geometry()), toolBar->iconSize(), window);
+        if (share < minimumVisibleShare)
+            faint << QStringLiteral("%1 (%2, %3%)")
+                         .arg(action->objectName(),
+                              action->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"))
+                         .arg(qRound(share * 100));
+    }
+    QCOMPARE(buttons, 10);
+    QVERIFY2(faint.isEmpty(),
+             qPrintable(QStringLiteral("too little of these icons stands out from the window colour ") + window.name()
+                        + QStringLiteral(": ") + faint.join(QStringLiteral(", "))));
+}
+
+HELPVIEWER_TEST_MAIN(ToolbarIconsTest)
+#include "tst_toolbaricons.moc"
