@@ -17,10 +17,10 @@
 //       One run of one of them, inside a function of its own, for callgrind --toggle-collect=helpviewerBench*.
 
 #include "app/AppInfo.h"
+#include "app/MainWindow.h"
 #include "content/CSHIdMapper.h"
 #include "panel/HelpViewerPanel.h"
 #include "webview/HelpViewerWidget.h"
-#include "app/MainWindow.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -361,7 +361,10 @@ extern "C" __attribute__((noinline)) int helpviewerBenchScan(const QString &path
 
 extern "C" __attribute__((noinline)) CSHIdMapper *helpviewerBenchMapper(const QUrl &defaultPage)
 {
-    return new CSHIdMapper(defaultPage);
+    auto *mapper = new CSHIdMapper(defaultPage);
+    // The file is read on a thread of the mapper's own: until the map can answer.
+    mapper->size();
+    return mapper;
 }
 
 // The obvious reader, for scale: every entry a node of its own holding a full QUrl.
