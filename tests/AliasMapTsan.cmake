@@ -1,7 +1,7 @@
 # The alias map's test once more under ThreadSanitizer, as the map is read on a thread of its own. Only the map, the
 # log sink's prefixes, the test support it needs and the test itself are instrumented. Needs the check made in
 # MouseMoveDetectorTsan.cmake.
-if(HELPVIEWER_HAVE_TSAN)
+if(HELPVIEWER_TSAN_TESTS AND HELPVIEWER_HAVE_TSAN)
     add_executable(tst_aliasmap_tsan tst_aliasmap.cpp support/LogCapture.cpp support/TestEnvironment.cpp
         ${PROJECT_SOURCE_DIR}/src/content/CSHIdMapper.cpp ${PROJECT_SOURCE_DIR}/src/app/LogSink.cpp)
     target_include_directories(tst_aliasmap_tsan PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support ${PROJECT_SOURCE_DIR}/src)
