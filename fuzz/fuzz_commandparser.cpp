@@ -6,12 +6,14 @@
 // are slow and a single 0xff is one of the fuzzer's favourite mutations.
 //
 // Checks, beyond the sanitizers':
-// - when every line of the stream is a JSON document or blank, cutting the stream changes nothing: the cut
-//   deliveries emit exactly what the whole stream in one delivery emits;
+// - when every line of the stream is a JSON document or blank, cutting the stream changes nothing but where bursts of
+//   help ids end: thinned as one delivery thins its bursts, what the cut deliveries emit is exactly what the whole
+//   stream in one delivery emits;
 // - whatever came before, a line break and a command line are carried out.
 
-#include "channel/CommandParser.h"
 #include "FuzzInput.h"
+#include "channel/CommandParser.h"
+#include "channel/HostCommand.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -37,21 +39,43 @@ const QString probeEntry = QStringLiteral("showWindow true");
 
 void discardMessage(QtMsgType, const QMessageLogContext &, const QString &) { }
 
+QString describe(const HostCommand &command)
+{
+    if (const auto *url = std::get_if<ShowUrlCommand>(&command))
+        return QStringLiteral("showUrl ") + url->url.toString();
+    if (const auto *id = std::get_if<ShowIdCommand>(&command))
+        return QStringLiteral("showId %1 %2").arg(id->id).arg(id->force ? 1 : 0);
+    return std::get<ShowWindowCommand>(command).show ? QStringLiteral("showWindow true")
+                                                     : QStringLiteral("showWindow false");
+}
+
+QStringList describe(const std::vector<HostCommand> &commands)
+{
+    QStringList entries;
+    for (const HostCommand &command : commands)
+        entries << describe(command);
+    return entries;
+}
+
 class SignalRecord final : public QObject
 {
 public:
     explicit SignalRecord(const CommandParser &parser)
     {
-        connect(&parser, &CommandParser::showUrl, this,
-                [this](const QUrl &url) { entries << QStringLiteral("showUrl ") + url.toString(); });
-        connect(&parser, &CommandParser::showId, this,
-                [this](int id, bool force) { entries << QStringLiteral("showId %1 %2").arg(id).arg(force ? 1 : 0); });
-        connect(&parser, &CommandParser::showWindow, this, [this](bool show) {
-            entries << (show ? QStringLiteral("showWindow true") : QStringLiteral("showWindow false"));
-        });
+        connect(&parser, &CommandParser::showUrl, this, [this](const QUrl &url) { add(ShowUrlCommand{url}); });
+        connect(&parser, &CommandParser::showId, this, [this](int id, bool force) { add(ShowIdCommand{id, force}); });
+        connect(&parser, &CommandParser::showWindow, this, [this](bool show) { add(ShowWindowCommand{show}); });
     }
 
+    std::vector<HostCommand> commands;
     QStringList entries;
+
+private:
+    void add(const HostCommand &command)
+    {
+        commands.push_back(command);
+        entries << describe(command);
+    }
 };
 
 bool isBlank(QStringView piece)
@@ -127,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
         CommandParser wholeParser;
         const SignalRecord whole(wholeParser);
         wholeParser.handleInputReceived(stream);
-        if (cut.entries != whole.entries)
+        if (describe(keepNewestHelpIds(cut.commands)) != whole.entries)
             fail("cutting the stream changed what was carried out", cut.entries, whole.entries);
     }
 

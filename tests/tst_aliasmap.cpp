@@ -1,6 +1,6 @@
-#include "content/CSHIdMapper.h"
 #include "LogCapture.h"
 #include "TestMain.h"
+#include "content/CSHIdMapper.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +36,24 @@ QString parseErrorLine(const QString &error)
     return QStringLiteral("Debug: Could not parse file ' {path} ':  \"") + error + QLatin1Char('"');
 }
 
+// A help folder whose alias map is big enough to take a while to read; the last entry's id is largeMapLastId.
+constexpr int largeMapEntries = 50000;
+constexpr int largeMapLastId = largeMapEntries;
+
+QUrl writeLargeHelpFolder(const QTemporaryDir &root)
+{
+    QDir(root.path()).mkpath(QStringLiteral("Data"));
+    QFile file(root.filePath(QStringLiteral("Data/Alias.xml")));
+    if (!file.open(QIODevice::WriteOnly))
+        return QUrl();
+    QByteArray xml = "<A>";
+    for (int id = 1; id <= largeMapEntries; ++id)
+        xml += "<Map Link='Topic_" + QByteArray::number(id) + ".htm' ResolvedId='" + QByteArray::number(id) + "'/>\n";
+    xml += "</A>";
+    file.write(xml);
+    return QUrl::fromLocalFile(root.filePath(QStringLiteral("Default.htm")));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Entry>)
@@ -47,6 +65,8 @@ private slots:
     void readsAliasFile_data();
     void readsAliasFile();
     void unreadableFile_logsOpenFailure();
+    void lookupRightAfterConstruction_waitsForTheRead();
+    void destroyedWhileReading_stopsSilently();
 };
 
 void AliasMapTest::readsAliasFile_data()
@@ -163,8 +183,9 @@ void AliasMapTest::readsAliasFile()
     LogCapture log;
     const CSHIdMapper mapper(defaultUrl);
 
-    QCOMPARE(log.lines(), expandLines(logLines, aliasFilePath));
+    // The file is read on a thread of its own; the first question waits for it, so the log is complete after it.
     QCOMPARE(mapper.size(), std::size_t(entries.size()));
+    QCOMPARE(log.lines(), expandLines(logLines, aliasFilePath));
     for (const Entry &entry : entries) {
         const QUrl url = mapper.getTopicUrl(entry.id);
         QVERIFY2(url.isLocalFile(), qPrintable(url.toString()));
@@ -190,8 +211,36 @@ void AliasMapTest::unreadableFile_logsOpenFailure()
     LogCapture log;
     const CSHIdMapper mapper(QUrl::fromLocalFile(root.filePath(QStringLiteral("Default.htm"))));
 
-    QCOMPARE(log.lines(), expandLines({QStringLiteral("Debug: Could not open file ' {path}")}, aliasFilePath));
     QCOMPARE(mapper.size(), std::size_t(0));
+    QCOMPARE(log.lines(), expandLines({QStringLiteral("Debug: Could not open file ' {path}")}, aliasFilePath));
+}
+
+void AliasMapTest::lookupRightAfterConstruction_waitsForTheRead()
+{
+    QTemporaryDir root;
+    const QUrl defaultUrl = writeLargeHelpFolder(root);
+    QVERIFY(!defaultUrl.isEmpty());
+
+    const CSHIdMapper mapper(defaultUrl);
+    const QUrl url = mapper.getTopicUrl(largeMapLastId);
+    QCOMPARE(url.toLocalFile(), root.filePath(QStringLiteral("Content/Topic_%1.htm").arg(largeMapLastId)));
+    QCOMPARE(mapper.size(), std::size_t(largeMapEntries));
+    // The reference is to the latest lookup's URL.
+    const QUrl &first = mapper.getTopicUrl(1);
+    QCOMPARE(first.toLocalFile(), root.filePath(QStringLiteral("Content/Topic_1.htm")));
+}
+
+void AliasMapTest::destroyedWhileReading_stopsSilently()
+{
+    QTemporaryDir root;
+    const QUrl defaultUrl = writeLargeHelpFolder(root);
+    QVERIFY(!defaultUrl.isEmpty());
+
+    LogCapture log;
+    // Gone before the read can have finished: the read stops, and a map cut short is no map to complain about.
+    for (int i = 0; i < 10; ++i)
+        CSHIdMapper mapper(defaultUrl);
+    QCOMPARE(log.lines(), QStringList());
 }
 
 HELPVIEWER_TEST_GUILESS_MAIN(AliasMapTest)

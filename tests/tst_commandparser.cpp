@@ -1,6 +1,7 @@
-#include "channel/CommandParser.h"
 #include "LogCapture.h"
 #include "TestMain.h"
+#include "channel/CommandParser.h"
+#include "channel/HostCommand.h"
 
 #include <QObject>
 #include <QRandomGenerator>
@@ -41,6 +42,43 @@ QString commandLine(const QString &commandObject)
     return QStringLiteral(R"({"command":)") + commandObject + QLatin1Char('}');
 }
 
+QString idCommandLine(int id, bool force)
+{
+    return commandLine(
+        QStringLiteral(R"({"showId":{"id":%1,"force":%2}})").arg(id).arg(QLatin1String(force ? "true" : "false")));
+}
+
+// Commands in short: "5" an unforced id, "5!" a forced one, "url" and "show" the other two commands.
+std::vector<HostCommand> commandsFrom(const QString &text)
+{
+    std::vector<HostCommand> commands;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (word == QLatin1String("url"))
+            commands.push_back(ShowUrlCommand{QUrl(QStringLiteral("file:///a.htm"))});
+        else if (word == QLatin1String("show"))
+            commands.push_back(ShowWindowCommand{true});
+        else
+            commands.push_back(
+                ShowIdCommand{QStringView(word).chopped(word.endsWith(u'!') ? 1 : 0).toInt(), word.endsWith(u'!')});
+    }
+    return commands;
+}
+
+QString textOf(const std::vector<HostCommand> &commands)
+{
+    QStringList words;
+    for (const HostCommand &command : commands) {
+        if (std::holds_alternative<ShowUrlCommand>(command))
+            words << QStringLiteral("url");
+        else if (std::holds_alternative<ShowWindowCommand>(command))
+            words << QStringLiteral("show");
+        else
+            words << QString::number(std::get<ShowIdCommand>(command).id)
+                    + QLatin1String(std::get<ShowIdCommand>(command).force ? "!" : "");
+    }
+    return words.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class CommandParserTest final : public QObject
@@ -56,6 +94,8 @@ private slots:
     void badInput_nextCommandStillWorks();
     void sizeBound_data();
     void sizeBound();
+    void keepNewestHelpIds_data();
+    void keepNewestHelpIds();
 };
 
 // One command line, ended by a line feed: what it means.
@@ -193,6 +233,23 @@ void CommandParserTest::deliveries_emitInLineOrder_data()
         << QStringList{"{}{", R"("command":{"showWindow":false}})", "\n" + showLine + "\n"}
         << QStringList{"showWindow true"};
     QTest::newRow("tail of garbage") << QStringList{"garb", "age\n" + showLine} << QStringList{"showWindow true"};
+
+    QTest::newRow("burst of ids in one delivery: the newest")
+        << QStringList{idCommandLine(1, false) + "\n" + idCommandLine(2, false) + "\n" + idCommandLine(3, false)}
+        << QStringList{"showId 3 false"};
+    QTest::newRow("burst of ids over deliveries: the newest of each")
+        << QStringList{idCommandLine(1, false) + "\n" + idCommandLine(2, false) + "\n"
+                           + idCommandLine(3, false).left(9),
+                       idCommandLine(3, false).mid(9) + "\n" + idCommandLine(4, false) + "\n"}
+        << QStringList{"showId 2 false", "showId 4 false"};
+    QTest::newRow("burst: a forced id stays before a newer unforced one")
+        << QStringList{idCommandLine(1, true) + "\n" + idCommandLine(2, true) + "\n" + idCommandLine(3, false) + "\n"
+                       + idCommandLine(4, false) + "\n"}
+        << QStringList{"showId 2 true", "showId 4 false"};
+    QTest::newRow("bursts end at other commands")
+        << QStringList{idCommandLine(1, false) + "\n" + idCommandLine(2, false) + "\n" + hideLine + "\n"
+                       + idCommandLine(3, false) + "\n" + idCommandLine(4, false) + "\n" + showLine + "\n"}
+        << QStringList{"showId 2 false", "showWindow false", "showId 4 false", "showWindow true"};
 }
 
 void CommandParserTest::deliveries_emitInLineOrder()
@@ -317,6 +374,48 @@ void CommandParserTest::sizeBound()
     record.entries.clear();
     parser.handleInputReceived(QStringLiteral("\n") + showLine + QStringLiteral("\n"));
     QCOMPARE(record.entries, QStringList{"showWindow true"});
+}
+
+// The ids of a burst that the reader could never see are dropped, and what the burst shows or holds back stays.
+void CommandParserTest::keepNewestHelpIds_data()
+{
+    QTest::addColumn<QString>("commands");
+    QTest::addColumn<QString>("kept");
+
+    QTest::newRow("nothing") << ""
+                             << "";
+    QTest::newRow("one id") << "5"
+                            << "5";
+    QTest::newRow("unforced ids: the last") << "1 2 3"
+                                            << "3";
+    QTest::newRow("forced ids: the last") << "1! 2! 3!"
+                                          << "3!";
+    QTest::newRow("forced, then unforced: both, a held id must not undo the forced one") << "1! 2"
+                                                                                         << "1! 2";
+    QTest::newRow("unforced, then forced: both, the unforced one may be held") << "1 2!"
+                                                                               << "1 2!";
+    QTest::newRow("mixed: the last of each kind, in their order") << "1 2! 3 4! 5 6"
+                                                                  << "4! 6";
+    QTest::newRow("mixed, forced last") << "1! 2 3! 4 5!"
+                                        << "4 5!";
+    QTest::newRow("the same id twice") << "7 7"
+                                       << "7";
+    QTest::newRow("a URL ends a burst") << "1 2 url 3 4"
+                                        << "2 url 4";
+    QTest::newRow("showWindow ends a burst") << "1! 2 2! show 3 4!"
+                                             << "2 2! show 3 4!";
+    QTest::newRow("other commands stay, repeated or not") << "show show url url"
+                                                          << "show show url url";
+    QTest::newRow("everything") << "url 1 2! 3 4 show 5! 6! url"
+                                << "url 2! 4 show 6! url";
+}
+
+void CommandParserTest::keepNewestHelpIds()
+{
+    QFETCH(QString, commands);
+    QFETCH(QString, kept);
+
+    QCOMPARE(textOf(::keepNewestHelpIds(commandsFrom(commands))), kept);
 }
 
 HELPVIEWER_TEST_GUILESS_MAIN(CommandParserTest)

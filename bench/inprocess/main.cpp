@@ -327,7 +327,10 @@ extern "C" __attribute__((noinline)) int helpviewerBenchScan(const QString &path
 
 extern "C" __attribute__((noinline)) CSHIdMapper *helpviewerBenchMapper(const QUrl &defaultPage)
 {
-    return new CSHIdMapper(defaultPage);
+    auto *mapper = new CSHIdMapper(defaultPage);
+    // The file is read on a thread of the mapper's own: until the map can answer.
+    mapper->size();
+    return mapper;
 }
 
 // The obvious reader, for scale: every entry a node of its own holding a full QUrl.

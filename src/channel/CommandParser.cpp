@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <utility>
+
 namespace {
 
 // A command line is a few dozen characters; this only stops a peer that never ends a line from growing
@@ -80,6 +82,8 @@ void CommandParser::handleInputReceived(const QString &input)
         }
     }
     keepPartialLine(text.sliced(start));
+    for (const HostCommand &command : keepNewestHelpIds(std::exchange(received, {})))
+        carryOut(command);
 }
 
 void CommandParser::finishLine(QStringView piece)
@@ -94,7 +98,7 @@ void CommandParser::finishLine(QStringView piece)
             return;
         }
         if (!piece.isEmpty())
-            carryOut(parseLine(piece));
+            take(parseLine(piece));
         return;
     }
     if (partialLine.size() + piece.size() > maxCommandLineLength) {
@@ -105,7 +109,7 @@ void CommandParser::finishLine(QStringView piece)
     partialLine += piece;
     const QJsonDocument document = parseLine(partialLine);
     dropPartialLine();
-    carryOut(document);
+    take(document);
 }
 
 void CommandParser::keepPartialLine(QStringView text)
@@ -131,7 +135,7 @@ void CommandParser::keepPartialLine(QStringView text)
         if (document.isNull())
             skippingToLineBreak = true;
         else
-            carryOut(document);
+            take(document);
         return;
     }
     case DocumentScanner::State::NoDocument:
@@ -148,7 +152,7 @@ void CommandParser::dropPartialLine()
     scanner = DocumentScanner();
 }
 
-void CommandParser::carryOut(const QJsonDocument &document) const
+void CommandParser::take(const QJsonDocument &document)
 {
     if (!document.isObject())
         return;
@@ -157,16 +161,26 @@ void CommandParser::carryOut(const QJsonDocument &document) const
         return;
     const QJsonValue url = command[u"showUrl"];
     if (url.isString()) {
-        emit showUrl(QUrl(url.toString(), QUrl::TolerantMode));
+        received.push_back(ShowUrlCommand{QUrl(url.toString(), QUrl::TolerantMode)});
         return;
     }
     const QJsonValue id = command[u"showId"];
     if (id.isObject()) {
         const QJsonObject arguments = id.toObject();
-        emit showId(arguments[u"id"].toInt(0), arguments[u"force"].toBool(false));
+        received.push_back(ShowIdCommand{arguments[u"id"].toInt(0), arguments[u"force"].toBool(false)});
         return;
     }
     const QJsonValue show = command[u"showWindow"];
     if (show.isBool())
-        emit showWindow(show.toBool());
+        received.push_back(ShowWindowCommand{show.toBool()});
+}
+
+void CommandParser::carryOut(const HostCommand &command) const
+{
+    if (const auto *url = std::get_if<ShowUrlCommand>(&command))
+        emit showUrl(url->url);
+    else if (const auto *id = std::get_if<ShowIdCommand>(&command))
+        emit showId(id->id, id->force);
+    else if (const auto *window = std::get_if<ShowWindowCommand>(&command))
+        emit showWindow(window->show);
 }

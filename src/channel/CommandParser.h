@@ -1,13 +1,18 @@
 #pragma once
 
+#include "channel/HostCommand.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringView>
 #include <QUrl>
 
+#include <vector>
+
 class QJsonDocument;
 
-// Turns the host's JSON command lines into the viewer's three commands.
+// Turns the host's JSON command lines into the viewer's three commands. The commands of one delivery are carried
+// out once it is read whole, each burst of help ids thinned to its newest (keepNewestHelpIds).
 class CommandParser final : public QObject
 {
     Q_OBJECT
@@ -49,7 +54,8 @@ private:
     void finishLine(QStringView piece);
     void keepPartialLine(QStringView text);
     void dropPartialLine();
-    void carryOut(const QJsonDocument &document) const;
+    void take(const QJsonDocument &document);
+    void carryOut(const HostCommand &command) const;
 
     // The text after the last line break, waiting for the rest of its line.
     QString partialLine;
@@ -57,4 +63,6 @@ private:
     // Set when the rest of the current line cannot be a command (too long, or not JSON): it is skipped up to
     // the next line break.
     bool skippingToLineBreak = false;
+    // The commands of the delivery being read.
+    std::vector<HostCommand> received;
 };

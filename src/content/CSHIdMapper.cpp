@@ -6,49 +6,103 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <limits>
+
 CSHIdMapper::CSHIdMapper(const QUrl &defaultPageUrl)
     : defaultUrl(defaultPageUrl)
+    // With both policies the read runs on a thread of its own; only when no thread can be started is it deferred
+    // to the first lookup.
+    , loaded(std::async(std::launch::async | std::launch::deferred, &CSHIdMapper::readAliasFile,
+                        defaultPageUrl.toLocalFile(), std::cref(cancelled))
+                 .share())
+{ }
+
+CSHIdMapper::~CSHIdMapper()
 {
-    const QString helpFolder = QFileInfo(defaultPageUrl.toLocalFile()).dir().absolutePath();
+    cancelled.store(true, std::memory_order_relaxed);
+    loaded.wait();
+}
+
+CSHIdMapper::Table CSHIdMapper::readAliasFile(const QString &defaultPagePath, const std::atomic<bool> &cancelled)
+{
+    Table table;
+    const QString helpFolder = QFileInfo(defaultPagePath).dir().absolutePath();
     const QString aliasFilePath = helpFolder + QStringLiteral("/Data/Alias.xml");
     if (!QFileInfo::exists(aliasFilePath)) {
         qDebug() << "Could not populate Id map. The file '" << aliasFilePath << "' does not exist.";
-        return;
+        return table;
     }
     QFile file(aliasFilePath);
     // Not in text mode: that strips every 0x0D byte, which corrupts UTF-16 files; the XML reader handles line ends.
     if (!file.open(QIODevice::ReadOnly)) {
         qDebug() << "Could not open file '" << aliasFilePath;
-        return;
+        return table;
     }
 
     // The link is URL text relative to the Content folder and may carry a fragment or a query of its own. The
     // folder is a path, so it is escaped first: a '#', '%' or space in it stays part of the path.
-    const QString contentFolderUrl
-        = QUrl::fromLocalFile(helpFolder + QStringLiteral("/Content/")).toString(QUrl::FullyEncoded);
+    table.contentFolderUrl = QUrl::fromLocalFile(helpFolder + QStringLiteral("/Content/")).toString(QUrl::FullyEncoded);
 
     QXmlStreamReader reader(&file);
     const QString mapName = QStringLiteral("Map");
     const QString linkName = QStringLiteral("Link");
     const QString idName = QStringLiteral("ResolvedId");
-    while (!reader.atEnd() && !reader.hasError()) {
+    while (!reader.atEnd() && !reader.hasError() && !cancelled.load(std::memory_order_relaxed)) {
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != mapName)
             continue;
         const QXmlStreamAttributes attributes = reader.attributes();
         if (!attributes.hasAttribute(linkName) || !attributes.hasAttribute(idName))
             continue;
-        const QString link = attributes.value(linkName).toString();
-        const int id = attributes.value(idName).toInt(nullptr, 10);
-        idMap[id] = QUrl(contentFolderUrl + link, QUrl::TolerantMode);
+        const QStringView link = attributes.value(linkName);
+        if (link.size() > std::numeric_limits<quint32>::max())
+            continue;
+        table.entries.push_back(
+            {attributes.value(idName).toInt(nullptr, 10), quint32(link.size()), table.links.size()});
+        table.links += link;
     }
+    if (cancelled.load(std::memory_order_relaxed))
+        return Table();
     if (reader.hasError())
         qDebug() << "Could not parse file '" << aliasFilePath << "': " << reader.errorString();
-    if (idMap.empty())
+
+    // Of several entries for one id the last in the file wins: the sort keeps file order within an id.
+    std::vector<Entry> &entries = table.entries;
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.id < b.id; });
+    auto kept = entries.begin();
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        const auto next = std::next(entry);
+        if (next == entries.end() || next->id != entry->id)
+            *kept++ = *entry;
+    }
+    entries.erase(kept, entries.end());
+    entries.shrink_to_fit();
+    table.links.squeeze();
+
+    if (entries.empty())
         qDebug() << "Error: help id map not populated";
+    return table;
+}
+
+const CSHIdMapper::Table &CSHIdMapper::table() const
+{
+    return loaded.get();
 }
 
 const QUrl &CSHIdMapper::getTopicUrl(int helpId) const
 {
-    const auto found = idMap.find(helpId);
-    return found != idMap.end() ? found->second : defaultUrl;
+    const Table &map = table();
+    const auto found = std::lower_bound(map.entries.begin(), map.entries.end(), helpId,
+                                        [](const Entry &entry, int id) { return entry.id < id; });
+    if (found == map.entries.end() || found->id != helpId)
+        return defaultUrl;
+    QString text = map.contentFolderUrl;
+    text += QStringView(map.links).sliced(found->linkStart, found->linkLength);
+    topicUrl = QUrl(text, QUrl::TolerantMode);
+    return topicUrl;
+}
+
+std::size_t CSHIdMapper::size() const
+{
+    return table().entries.size();
 }

@@ -1,21 +1,50 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 
-#include <map>
+#include <atomic>
+#include <future>
+#include <vector>
 
-// The help folder's alias map: help id to the file URL of its topic, read once from Data/Alias.xml.
+// The help folder's alias map: help id to the file URL of its topic, read once from Data/Alias.xml. The file is
+// read on a thread of its own, started by the constructor, so that the first frame need not wait for it; the first
+// lookup waits for the read if it has not finished.
 class CSHIdMapper final
 {
 public:
     explicit CSHIdMapper(const QUrl &defaultPageUrl);
+    ~CSHIdMapper();
+    Q_DISABLE_COPY_MOVE(CSHIdMapper)
 
-    // The topic of the id, or the default page URL when the map lacks the id.
+    // The topic of the id, or the default page URL when the map lacks the id. A topic's URL is made anew on each
+    // lookup, so the reference stays valid only until the next lookup on this mapper: copy it to keep it. Any
+    // thread may look up, but one at a time.
     const QUrl &getTopicUrl(int helpId) const;
 
-    std::size_t size() const { return idMap.size(); }
+    // Waits for the read, as a lookup does.
+    std::size_t size() const;
 
 private:
-    std::map<int, QUrl> idMap;
+    struct Entry
+    {
+        int id = 0;
+        quint32 linkLength = 0;
+        qsizetype linkStart = 0;
+    };
+    // Each id once, sorted; the links one after another in a single string.
+    struct Table
+    {
+        std::vector<Entry> entries;
+        QString links;
+        QString contentFolderUrl;
+    };
+
+    static Table readAliasFile(const QString &defaultPagePath, const std::atomic<bool> &cancelled);
+    const Table &table() const;
+
     QUrl defaultUrl;
+    std::atomic<bool> cancelled{false};
+    std::shared_future<Table> loaded;
+    mutable QUrl topicUrl;
 };
