@@ -7,7 +7,7 @@ if(HELPVIEWER_TSAN_TESTS AND HELPVIEWER_HAVE_TSAN)
     target_include_directories(tst_aliasmap_tsan PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support ${PROJECT_SOURCE_DIR}/src)
     target_compile_options(tst_aliasmap_tsan PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
     target_link_options(tst_aliasmap_tsan PRIVATE -fsanitize=thread)
-    target_link_libraries(tst_aliasmap_tsan PRIVATE Qt6::Test Qt6::Widgets helpviewer_options)
+    target_link_libraries(tst_aliasmap_tsan PRIVATE helpviewer_appinfo Qt6::Test Qt6::Widgets helpviewer_options)
     add_test(NAME tst_aliasmap_tsan COMMAND tst_aliasmap_tsan)
     set_tests_properties(tst_aliasmap_tsan PROPERTIES
         TIMEOUT 300

@@ -198,30 +198,38 @@ void OutputJobTest::topicNavigatesItself_onlyFirstLoadIsPutOut()
 {
     QFETCH(bool, forPdf);
 
-    DesktopRecorder desktop;
-    LogCapture log;
-    const QString file
-        = target(QStringLiteral("leaving ") + QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
-    WatchedJob watched;
-    watched.start(forPdf, topic(QStringLiteral("Leaving.htm")), file);
-    QSignalSpy loads(watched.job->hiddenView(), &QWebEngineView::loadFinished);
-    qsizetype loadsWhileRunning = 0;
-    connect(watched.job, &OutputJob::finished, this, [&] { loadsWhileRunning = loads.size(); });
+    // Whether the page's next load lands before the output is done is the engine's race; what is checked holds
+    // either way, and the case counts once the next load has been seen while a job ran.
+    constexpr int attempts = 5;
+    bool navigatedWhileRunning = false;
+    for (int attempt = 0; attempt < attempts && !navigatedWhileRunning; ++attempt) {
+        DesktopRecorder desktop;
+        LogCapture log;
+        const QString file = target(QStringLiteral("leaving %1 %2.pdf")
+                                        .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                        .arg(attempt));
+        WatchedJob watched;
+        watched.start(forPdf, topic(QStringLiteral("Leaving.htm")), file);
+        QSignalSpy loads(watched.job->hiddenView(), &QWebEngineView::loadFinished);
+        qsizetype loadsWhileRunning = 0;
+        connect(watched.job, &OutputJob::finished, this, [&] { loadsWhileRunning = loads.size(); });
 
-    QVERIFY(watched.waitForEnd());
-    QVERIFY2(loadsWhileRunning == 2, "the page did not navigate while the job ran");
-    QCOMPARE(watched.finished.size(), 1);
-    QCOMPARE(watched.failed.size(), 0);
-    QCOMPARE(desktop.openedUrls, forPdf ? QList<QUrl>{QUrl::fromLocalFile(file)} : QList<QUrl>());
-    QVERIFY(PanelTestTools::isA4(PanelTestTools::pdfPageSize(file)));
-    // A second output on the same view is refused with a warning, or worse.
-    const QStringList warnings = log.linesStartingWith(QStringLiteral("Warning: "));
-    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-    if (forPdf) {
-        const QString text = PanelTestTools::pdfText(file);
-        QVERIFY2(text.contains(QLatin1String("First topic")) && !text.contains(QLatin1String("Second topic")),
-                 qPrintable(text));
+        QVERIFY(watched.waitForEnd());
+        navigatedWhileRunning = loadsWhileRunning == 2;
+        QCOMPARE(watched.finished.size(), 1);
+        QCOMPARE(watched.failed.size(), 0);
+        QCOMPARE(desktop.openedUrls, forPdf ? QList<QUrl>{QUrl::fromLocalFile(file)} : QList<QUrl>());
+        QVERIFY(PanelTestTools::isA4(PanelTestTools::pdfPageSize(file)));
+        // A second output on the same view is refused with a warning, or worse.
+        const QStringList warnings = log.linesStartingWith(QStringLiteral("Warning: "));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        if (forPdf) {
+            const QString text = PanelTestTools::pdfText(file);
+            QVERIFY2(text.contains(QLatin1String("First topic")) && !text.contains(QLatin1String("Second topic")),
+                     qPrintable(text));
+        }
     }
+    QVERIFY2(navigatedWhileRunning, "the page never navigated while a job ran");
 }
 
 HELPVIEWER_TEST_MAIN(OutputJobTest)
