@@ -1,9 +1,11 @@
 #include "panel/HelpViewerPanel.h"
 
+#include "panel/PointerPresence.h"
+
+#include "app/Settings.h"
 #include "webview/AddressWidget.h"
 #include "webview/HelpViewerWidget.h"
 #include "webview/SearchWidget.h"
-#include "app/Settings.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -152,6 +154,9 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
             bar->setText(url.toDisplayString());
     });
     connect(this, &HelpViewerPanel::mouseMoveReceived, this, &HelpViewerPanel::handleMouseMoveReceived);
+    // Where no global pointer position is to be had, the poller sees no leave: the windows' own events tell it.
+    pointerPresence = new PointerPresence(this);
+    connect(pointerPresence, &PointerPresence::presenceChanged, this, &HelpViewerPanel::handleMouseMoveReceived);
 
     MouseMoveDetector::instance().addListener(this);
 }
@@ -289,8 +294,7 @@ void HelpViewerPanel::handleMouseMoveReceived()
     QWidget *window = parentWidget();
     if (!window)
         return;
-    // The frame geometry's own contains() counts the right and bottom edges as inside, as a reader expects.
-    const bool inside = window->frameGeometry().contains(QCursor::pos());
+    const bool inside = pointerPresence->isPointerOverWindow();
     if (!inside && mouseIsOverWindow && pendingHelpId && !dynamicUpdatesArePrevented) {
         if (webView)
             webView->loadTopicForId(*pendingHelpId);

@@ -12,6 +12,7 @@
 
 class AddressWidget;
 class HelpViewerWidget;
+class PointerPresence;
 class QAction;
 class QMenu;
 class QPrinter;
@@ -72,6 +73,7 @@ private:
     QPointer<AddressWidget> addressWidget;
     QPointer<QAction> printAction;
     QPointer<QAction> exportPdfAction;
+    PointerPresence *pointerPresence = nullptr;
     bool mouseIsOverWindow = false;
     bool dynamicUpdatesArePrevented = false;
     std::optional<int> pendingHelpId;
