@@ -61,5 +61,8 @@ set(helpviewer_deb_depends
     "libgcc-s1 (>= 3.0)"
     "libc6 (>= 2.34)")
 list(JOIN helpviewer_deb_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+# Qt's Wayland plugin: without it the viewer runs through XWayland on a Wayland desktop. Not a dependency, because
+# the viewer runs without it (X11, XWayland) and Debian's Qt libraries do not pull it in.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
 include(CPack)
