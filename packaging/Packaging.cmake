@@ -61,7 +61,9 @@ set(helpviewer_deb_depends
     "libgcc-s1 (>= 3.0)"
     "libc6 (>= 2.34)")
 list(JOIN helpviewer_deb_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-# Qt's own catalogues, for the print and file dialogs in the reader's language; the viewer's are compiled in.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# Qt's own catalogues, for the print and file dialogs in the reader's language (the viewer's are compiled in), and
+# Qt's Wayland plugin: without it the viewer runs through XWayland on a Wayland desktop. Neither is a dependency:
+# the viewer runs without them, and Debian's Qt libraries do not pull them in.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
 
 include(CPack)

@@ -4,6 +4,7 @@
 #include "content/TopicUrls.h"
 #include "output/OutputJob.h"
 #include "panel/HelpViewerActions.h"
+#include "panel/PointerPresence.h"
 #include "webview/AddressWidget.h"
 #include "webview/HelpViewerWidget.h"
 #include "webview/SearchWidget.h"
@@ -91,6 +92,9 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
             bar->setText(url.toDisplayString());
     });
     connect(this, &HelpViewerPanel::mouseMoveReceived, this, &HelpViewerPanel::handleMouseMoveReceived);
+    // Where no global pointer position is to be had, the poller sees no leave: the windows' own events tell it.
+    pointerPresence = new PointerPresence(this);
+    connect(pointerPresence, &PointerPresence::presenceChanged, this, &HelpViewerPanel::handleMouseMoveReceived);
 
     MouseMoveDetector::instance().addListener(this);
 }
@@ -159,8 +163,7 @@ void HelpViewerPanel::handleMouseMoveReceived()
     QWidget *window = parentWidget();
     if (!window)
         return;
-    // The frame geometry's own contains() counts the right and bottom edges as inside, as a reader expects.
-    const bool inside = window->frameGeometry().contains(QCursor::pos());
+    const bool inside = pointerPresence->isPointerOverWindow();
     const std::optional<int> due = displayPolicy.pointerMoved(inside);
     if (due && webView)
         webView->loadTopicForId(*due);

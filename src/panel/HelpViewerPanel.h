@@ -15,6 +15,7 @@ class AddressWidget;
 class HelpViewerActions;
 class HelpViewerWidget;
 class OutputJob;
+class PointerPresence;
 class QAction;
 class SearchWidget;
 
@@ -72,6 +73,7 @@ private:
     QPointer<HelpViewerActions> actionSet;
     QPointer<QAction> printAction;
     QPointer<QAction> exportPdfAction;
+    PointerPresence *pointerPresence = nullptr;
     DisplayPolicy displayPolicy;
     // The job deletes itself when it has ended.
     QPointer<OutputJob> outputJob;
