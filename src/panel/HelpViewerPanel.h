@@ -18,6 +18,7 @@ class QAction;
 class QPrinter;
 class QWebEngineView;
 class SearchWidget;
+class WaitingTopicBar;
 
 // The central widget: toolbar and address bar, find bar and topic view, and the policy that keeps help ids
 // from replacing the page while the reader's pointer is on the window.
@@ -64,6 +65,7 @@ private slots:
 
 private:
     void connectActions();
+    void updateWaitingTopic();
     void showOutputBusyMessage();
     void setOutputActionsEnabled(bool enabled);
     void loadTopicForOutput(bool forPdf);
@@ -73,6 +75,7 @@ private:
     QPointer<HelpViewerWidget> webView;
     QPointer<SearchWidget> searchWidget;
     QPointer<AddressWidget> addressWidget;
+    QPointer<WaitingTopicBar> waitingTopicBar;
     QPointer<HelpViewerActions> actionSet;
     QPointer<QAction> printAction;
     QPointer<QAction> exportPdfAction;
