@@ -66,6 +66,10 @@ WaitingTopicBar::WaitingTopicBar(QWidget *overlaid)
     setAutoFillBackground(false);
     setFocusPolicy(Qt::NoFocus);
 
+    auto *iconLabel = new QLabel(this);
+    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    iconLabel->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(iconSize));
+
     messageLabel = new QLabel(this);
     messageLabel->setTextFormat(Qt::RichText);
     messageLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -86,6 +90,7 @@ WaitingTopicBar::WaitingTopicBar(QWidget *overlaid)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(horizontalMargin, verticalMargin, verticalMargin, verticalMargin);
     layout->setSpacing(spacing);
+    layout->addWidget(iconLabel);
     layout->addWidget(messageLabel, 1);
     layout->addWidget(showButton);
     layout->addWidget(closeButton);
