@@ -75,17 +75,15 @@ WaitingTopicBar::WaitingTopicBar(QWidget *overlaid)
     messageLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     messageLabel->setObjectName(QStringLiteral("waitingTopicMessage"));
 
-    showButton = new QPushButton(tr("Show"), this);
+    showButton = new QPushButton(this);
     showButton->setObjectName(QStringLiteral("waitingTopicShowButton"));
-    showButton->setToolTip(tr("Show the waiting topic now"));
     showButton->setAutoDefault(false);
 
     closeButton = new QToolButton(this);
     closeButton->setObjectName(QStringLiteral("waitingTopicCloseButton"));
     closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
     closeButton->setAutoRaise(true);
-    closeButton->setToolTip(tr("Hide this bar; the topic goes on waiting"));
-    closeButton->setAccessibleName(tr("Close"));
+    retranslate();
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(horizontalMargin, verticalMargin, verticalMargin, verticalMargin);
@@ -172,8 +170,18 @@ void WaitingTopicBar::resizeEvent(QResizeEvent *event)
 void WaitingTopicBar::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LanguageChange)
         updateText();
+}
+
+void WaitingTopicBar::retranslate()
+{
+    showButton->setText(tr("Show"));
+    showButton->setToolTip(tr("Show the waiting topic now"));
+    closeButton->setToolTip(tr("Hide this bar; the topic goes on waiting"));
+    closeButton->setAccessibleName(tr("Close"));
 }
 
 void WaitingTopicBar::followOverlaid()
