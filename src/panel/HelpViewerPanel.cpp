@@ -144,6 +144,21 @@ HelpViewerWidget *HelpViewerPanel::topicView() const
     return webView;
 }
 
+void HelpViewerPanel::updateWaitingTopic()
+{
+    if (!waitingTopicBar)
+        return;
+    const std::optional<int> held = displayPolicy.heldId();
+    if (!held) {
+        waitingTopicBar->clearWaitingTopic();
+        return;
+    }
+    // Named once per id: the file is read only when the id held changes.
+    if (waitingTopicBar->waitingHelpId() != held && webView)
+        waitingTopicBar->setWaitingTopic(*held,
+                                         TopicTitle::topicName(idMapper.getTopicUrl(*held), webView->getDefaultUrl()));
+}
+
 void HelpViewerPanel::mouseMoved()
 {
     emit mouseMoveReceived();
@@ -179,21 +194,6 @@ void HelpViewerPanel::handleMouseMoveReceived()
     if (due && webView)
         webView->loadTopicForId(*due);
     updateWaitingTopic();
-}
-
-void HelpViewerPanel::updateWaitingTopic()
-{
-    if (!waitingTopicBar)
-        return;
-    const std::optional<int> held = displayPolicy.heldId();
-    if (!held) {
-        waitingTopicBar->clearWaitingTopic();
-        return;
-    }
-    // Named once per id: the file is read only when the id held changes.
-    if (waitingTopicBar->waitingHelpId() != held && webView)
-        waitingTopicBar->setWaitingTopic(*held,
-                                         TopicTitle::topicName(idMapper.getTopicUrl(*held), webView->getDefaultUrl()));
 }
 
 void HelpViewerPanel::setDynamicUpdatesArePrevented(bool prevented)

@@ -64,8 +64,8 @@ private slots:
     void onPrintingFinished(bool success);
 
 private:
-    void connectActions();
     void updateWaitingTopic();
+    void connectActions();
     void showOutputBusyMessage();
     void setOutputActionsEnabled(bool enabled);
     void loadTopicForOutput(bool forPdf);
