@@ -66,6 +66,8 @@ private slots:
     void checkedStates_followSettings();
     void shortcuts_reachPanelWhateverHasFocus_data();
     void shortcuts_reachPanelWhateverHasFocus();
+    void zoomShortcuts_alternativeKeysWork_data();
+    void zoomShortcuts_alternativeKeysWork();
     void aboutBox_showsNameVersionAndCopyright();
     void icons_areUncompressed128PixelRgba_data();
     void icons_areUncompressed128PixelRgba();
@@ -271,6 +273,46 @@ void ActionsTest::shortcuts_reachPanelWhateverHasFocus()
     QTest::keyClick(target, Qt::Key_1, Qt::ControlModifier);
     QCOMPARE(QSettings().value(SettingsKeys::preventDynamicUpdates()), QVariant(true));
     QVERIFY(action(window, QStringLiteral("stickyModeAction"))->isChecked());
+}
+
+void ActionsTest::zoomShortcuts_alternativeKeysWork_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shortcuts");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<double>("zoomBefore");
+    QTest::addColumn<double>("zoomAfter");
+
+    // For keyboards without a plus key, and beside Ctrl+- as browsers have it.
+    QTest::newRow("Ctrl+0 resets") << "resetZoomAction"
+                                   << "Ctrl+2, Ctrl+0" << int(Qt::Key_0) << 1.5 << 1.0;
+    QTest::newRow("Ctrl+= zooms in") << "zoomInAction"
+                                     << "Ctrl++, Ctrl+=" << int(Qt::Key_Equal) << 1.0 << 1.1;
+}
+
+void ActionsTest::zoomShortcuts_alternativeKeysWork()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shortcuts);
+    QFETCH(int, key);
+    QFETCH(double, zoomBefore);
+    QFETCH(double, zoomAfter);
+
+    PanelWindow window(sampleDefaultPage());
+    QVERIFY(window.showAndLoad());
+    QAction *zoomAction = action(window, name);
+    QStringList keys;
+    const QList<QKeySequence> sequences = zoomAction->shortcuts();
+    for (const QKeySequence &sequence : sequences)
+        keys << sequence.toString(QKeySequence::NativeText);
+    QCOMPARE(keys.join(QStringLiteral(", ")), shortcuts);
+
+    HelpViewerWidget *view = window.panel->topicView();
+    view->setZoom(zoomBefore);
+    view->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget() && view->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
+    QVERIFY2(qFuzzyCompare(view->zoomFactor(), zoomAfter), qPrintable(QString::number(view->zoomFactor())));
 }
 
 void ActionsTest::aboutBox_showsNameVersionAndCopyright()

@@ -269,4 +269,27 @@
         <translation>Aa</translation>
     </message>
 </context>
+<context>
+    <name>WaitingTopicBar</name>
+    <message>
+        <source>A topic for your current context is waiting: %1</source>
+        <translation>Ein Thema zu Ihrem aktuellen Kontext wartet: %1</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Anzeigen</translation>
+    </message>
+    <message>
+        <source>Show the waiting topic now</source>
+        <translation>Das wartende Thema jetzt anzeigen</translation>
+    </message>
+    <message>
+        <source>Hide this bar; the topic goes on waiting</source>
+        <translation>Diese Leiste ausblenden; das Thema wartet weiter</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
 </TS>

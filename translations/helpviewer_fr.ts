@@ -269,4 +269,27 @@
         <translation>Aa</translation>
     </message>
 </context>
+<context>
+    <name>WaitingTopicBar</name>
+    <message>
+        <source>A topic for your current context is waiting: %1</source>
+        <translation>Un sujet pour votre contexte actuel attend : %1</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Afficher</translation>
+    </message>
+    <message>
+        <source>Show the waiting topic now</source>
+        <translation>Afficher maintenant le sujet en attente</translation>
+    </message>
+    <message>
+        <source>Hide this bar; the topic goes on waiting</source>
+        <translation>Masquer cette barre ; le sujet reste en attente</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
 </TS>

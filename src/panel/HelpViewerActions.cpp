@@ -97,6 +97,30 @@ constexpr ActionSpec specs[] = {
 };
 // clang-format on
 
+// Keys that do the same on keyboards where the first one is awkward (no plus key, a numeric row away from 2).
+// The tool tip names only the first.
+struct ExtraShortcut
+{
+    HelpViewerActions::Id id;
+    const char *keys;
+};
+
+constexpr ExtraShortcut extraShortcuts[] = {
+    {A::ResetZoom, "Ctrl+0"},
+    {A::ZoomIn, "Ctrl+="},
+};
+
+void addExtraShortcuts(QAction *action, HelpViewerActions::Id id)
+{
+    QList<QKeySequence> keys = action->shortcuts();
+    for (const ExtraShortcut &extra : extraShortcuts) {
+        if (extra.id == id)
+            keys << QKeySequence(QString::fromLatin1(extra.keys), QKeySequence::PortableText);
+    }
+    if (keys.size() > action->shortcuts().size())
+        action->setShortcuts(keys);
+}
+
 constexpr bool specsInIdOrder()
 {
     int index = 0;
@@ -159,6 +183,8 @@ HelpViewerActions::HelpViewerActions(QObject *parent, QWebEnginePage *page, Chec
             action->setObjectName(QLatin1String(spec.objectName));
         configureAction(action, spec.iconPath ? QString::fromLatin1(spec.iconPath) : QString(), tr(spec.text),
                         tr(spec.tip), shortcutOf(spec), spec.checkable);
+        if (action)
+            addExtraShortcuts(action, spec.id);
         created[spec.id] = action;
     }
 

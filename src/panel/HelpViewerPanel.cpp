@@ -1,10 +1,12 @@
 #include "panel/HelpViewerPanel.h"
 
 #include "app/Settings.h"
+#include "content/TopicTitle.h"
 #include "content/TopicUrls.h"
 #include "output/OutputJob.h"
 #include "panel/HelpViewerActions.h"
 #include "panel/PointerPresence.h"
+#include "panel/WaitingTopicBar.h"
 #include "webview/AddressWidget.h"
 #include "webview/HelpViewerWidget.h"
 #include "webview/SearchWidget.h"
@@ -78,6 +80,8 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
 
     mainLayout->addWidget(webView);
     setLayout(mainLayout);
+    waitingTopicBar = new WaitingTopicBar(webView);
+    connect(waitingTopicBar, &WaitingTopicBar::showRequested, this, [this](int id) { showId(id, true); });
     // Only now is the address bar the panel's child: shown before, it would open as a window of its own.
     addressWidget->setVisible(Settings::showAddressWidget());
 
@@ -138,6 +142,21 @@ HelpViewerWidget *HelpViewerPanel::topicView() const
     return webView;
 }
 
+void HelpViewerPanel::updateWaitingTopic()
+{
+    if (!waitingTopicBar)
+        return;
+    const std::optional<int> held = displayPolicy.heldId();
+    if (!held) {
+        waitingTopicBar->clearWaitingTopic();
+        return;
+    }
+    // Named once per id: the file is read only when the id held changes.
+    if (waitingTopicBar->waitingHelpId() != held && webView)
+        waitingTopicBar->setWaitingTopic(*held,
+                                         TopicTitle::topicName(idMapper.getTopicUrl(*held), webView->getDefaultUrl()));
+}
+
 void HelpViewerPanel::mouseMoved()
 {
     emit mouseMoveReceived();
@@ -154,8 +173,12 @@ void HelpViewerPanel::showId(int id, bool force)
     // Without a view the id is dropped, not held back.
     if (!webView)
         return;
-    if (const std::optional<int> shown = displayPolicy.showId(id, force))
+    if (const std::optional<int> shown = displayPolicy.showId(id, force)) {
         webView->loadTopicForId(*shown);
+        if (waitingTopicBar)
+            waitingTopicBar->topicShown(*shown);
+    }
+    updateWaitingTopic();
 }
 
 void HelpViewerPanel::handleMouseMoveReceived()
@@ -167,6 +190,7 @@ void HelpViewerPanel::handleMouseMoveReceived()
     const std::optional<int> due = displayPolicy.pointerMoved(inside);
     if (due && webView)
         webView->loadTopicForId(*due);
+    updateWaitingTopic();
 }
 
 void HelpViewerPanel::setDynamicUpdatesArePrevented(bool prevented)

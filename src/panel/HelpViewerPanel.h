@@ -18,6 +18,7 @@ class OutputJob;
 class PointerPresence;
 class QAction;
 class SearchWidget;
+class WaitingTopicBar;
 
 // The central widget: toolbar and address bar, find bar and topic view, and the policy that keeps help ids
 // from replacing the page while the reader's pointer is on the window.
@@ -59,6 +60,7 @@ private slots:
     void toggleShowAddressWidget(bool show);
 
 private:
+    void updateWaitingTopic();
     void connectActions();
     void showOutputBusyMessage();
     void setOutputActionsEnabled(bool enabled);
@@ -70,6 +72,7 @@ private:
     QPointer<HelpViewerWidget> webView;
     QPointer<SearchWidget> searchWidget;
     QPointer<AddressWidget> addressWidget;
+    QPointer<WaitingTopicBar> waitingTopicBar;
     QPointer<HelpViewerActions> actionSet;
     QPointer<QAction> printAction;
     QPointer<QAction> exportPdfAction;
