@@ -1,8 +1,8 @@
 #include "webview/HelpViewerWidget.h"
 
+#include "app/Settings.h"
 #include "webview/HelpViewerWebEnginePage.h"
 #include "webview/NavigationPolicy.h"
-#include "app/Settings.h"
 
 #include <QChildEvent>
 #include <QDebug>
@@ -48,6 +48,10 @@ void HelpViewerWidget::loadIfLoadable(const QUrl &url)
         qDebug() << "Refused to load the URL into the view:" << url;
         return;
     }
+    // These loads come from the host or the reader, so what the view does not show may go to the desktop at once.
+    if (auto *helpPage = qobject_cast<HelpViewerWebEnginePage *>(page());
+        helpPage && helpPage->handOverUnlessShown(url))
+        return;
     load(url);
 }
 
