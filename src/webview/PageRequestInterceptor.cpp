@@ -18,5 +18,6 @@ void PageRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
     if (NavigationPolicy::mayRequest(helpFolderPath, url, info.resourceType()))
         return;
     info.block(true);
-    qDebug() << "Refused a request of the page (resource type" << int(info.resourceType()) << "):" << LoggedUrl{url};
+    qDebug().nospace() << "Refused a request of the page, resource type " << int(info.resourceType()) << " for "
+                       << LoggedUrl{url};
 }
