@@ -39,6 +39,29 @@ function tryRequest(kind, url) {
             .then(function (t) { done(t.length > 0 ? 'read' : 'refused'); }, function () { done('refused'); });
         return;
     }
+    if (kind === 'worker') {
+        var worker = new Worker('Content/worker.js');
+        worker.onmessage = function (e) { done(e.data); };
+        worker.onerror = function () { done('refused'); };
+        worker.postMessage(url);
+        return;
+    }
+    if (kind === 'sharedworker') {
+        if (typeof SharedWorker === 'undefined') {
+            done('no shared workers');
+            return;
+        }
+        var shared = new SharedWorker('Content/shared.js');
+        shared.port.onmessage = function (e) { done(e.data); };
+        shared.onerror = function () { done('refused'); };
+        shared.port.postMessage(url);
+        return;
+    }
+    if (kind === 'worklet') {
+        new AudioContext().audioWorklet.addModule(url).then(function () { done('read'); },
+                                                            function () { done('refused'); });
+        return;
+    }
     if (kind === 'websocket') {
         var socket = new WebSocket(url);
         socket.onopen = function () { done('read'); };
@@ -87,6 +110,24 @@ window.addEventListener('message', function (e) {
 });
 </script></body></html>)";
 
+// Workers that fetch what they are told and answer what came of it.
+const QByteArray workerScript = R"(
+onmessage = function (e) {
+    fetch(e.data).then(function (r) { return r.text(); })
+        .then(function (t) { postMessage(t.length > 0 ? 'read' : 'refused'); }, function () { postMessage('refused'); });
+};
+)";
+const QByteArray sharedWorkerScript = R"(
+onconnect = function (c) {
+    var port = c.ports[0];
+    port.onmessage = function (e) {
+        fetch(e.data).then(function (r) { return r.text(); })
+            .then(function (t) { port.postMessage(t.length > 0 ? 'read' : 'refused'); },
+                  function () { port.postMessage('refused'); });
+    };
+};
+)";
+
 QByteArray wavFile()
 {
     // 8 kHz, 8-bit mono, a tenth of a second of silence.
@@ -133,6 +174,7 @@ private slots:
     void pageRequests_keptInsideFolder();
     void frameRequests_keptInsideFolder_data();
     void frameRequests_keptInsideFolder();
+    void sharedWorkers_unavailable();
     void webSocket_refusedBeforeConnecting();
     void sampleHelp_readsAliasMapAndFrames();
 
@@ -158,6 +200,8 @@ void PageRequestsTest::initTestCase()
               "<iframe id='probe' src='Content/Probe.htm'></iframe><script>"
                   + requestScript + "</script></body></html>");
     writeFile(path(QStringLiteral("Help/Content/Probe.htm")), probeFrame);
+    writeFile(path(QStringLiteral("Help/Content/worker.js")), workerScript);
+    writeFile(path(QStringLiteral("Help/Content/shared.js")), sharedWorkerScript);
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     for (const char *folder : {"Help/Content", "Other"}) {
@@ -278,6 +322,14 @@ void PageRequestsTest::pageRequests_keptInsideFolder_data()
         QTest::addRow("%s through a linked file", k.kind) << k.kind << QStringLiteral("Content/away-") + file << false;
         QTest::addRow("%s through a linked folder", k.kind) << k.kind << QStringLiteral("Away/") + file << false;
     }
+    QTest::newRow("worker fetch inside") << "worker"
+                                         << "Content/data.txt" << true;
+    QTest::newRow("worker fetch outside") << "worker"
+                                          << "../Other/data.txt" << false;
+    QTest::newRow("worker fetch through a linked folder") << "worker"
+                                                          << "Away/data.txt" << false;
+    QTest::newRow("worklet module outside") << "worklet"
+                                            << "../Other/script.js" << false;
     QTest::newRow("xhr of a link inside to a file inside") << "xhr"
                                                            << "Content/data-link.txt" << true;
     QTest::newRow("xhr of a link outside to a file outside") << "xhr"
@@ -338,6 +390,15 @@ void PageRequestsTest::frameRequests_keptInsideFolder()
     QTRY_COMPARE_WITH_TIMEOUT(runJavaScript(page(), QStringLiteral("window.frameAnswer")).toString(), answer,
                               loadTimeout);
     QCOMPARE(refusalLogged(url.toDisplayString()), answer == QLatin1String("refused"));
+}
+
+// The engine asks no one about a shared worker's requests, so help pages get none.
+void PageRequestsTest::sharedWorkers_unavailable()
+{
+    runJavaScript(page(),
+                  QStringLiteral("tryRequest('sharedworker', '%1')")
+                      .arg(fileUrl(QStringLiteral("Other/data.txt")).toString(QUrl::FullyEncoded)));
+    QCOMPARE(runJavaScript(page(), QStringLiteral("window.answer")).toString(), QStringLiteral("no shared workers"));
 }
 
 void PageRequestsTest::webSocket_refusedBeforeConnecting()

@@ -49,7 +49,19 @@ bool isGestureEvent(const QEvent *event)
     }
 }
 
+// The engine asks neither the page nor its profile about a shared worker's requests, so a help page could read any
+// file through one; help has no use for them. Set before the engine starts, which is after the application object.
+void disableSharedWorkers()
+{
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.isEmpty())
+        flags += ' ';
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + "--disable-blink-features=SharedWorker");
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(disableSharedWorkers)
 
 HelpViewerWebEnginePage::HelpViewerWebEnginePage(const QUrl &startUrl, QObject *parent)
     : QWebEnginePage(parent)
