@@ -53,10 +53,15 @@ bool isGestureEvent(const QEvent *event)
 // file through one; help has no use for them. Set before the engine starts, which is after the application object.
 void disableSharedWorkers()
 {
+    // The engine keeps only the last of repeated switches, so join a list that is there already.
+    const QByteArray switchName = "--disable-blink-features=";
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.isEmpty())
-        flags += ' ';
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + "--disable-blink-features=SharedWorker");
+    const qsizetype existing = flags.lastIndexOf(switchName);
+    if (existing >= 0)
+        flags.insert(existing + switchName.size(), "SharedWorker,");
+    else
+        flags += (flags.isEmpty() ? QByteArray() : QByteArray(" ")) + switchName + "SharedWorker";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
 } // namespace
