@@ -1,8 +1,8 @@
 #include "webview/HelpViewerWidget.h"
 
-#include "app/Settings.h"
 #include "webview/HelpViewerWebEnginePage.h"
 #include "webview/NavigationPolicy.h"
+#include "app/Settings.h"
 
 #include <QChildEvent>
 #include <QDebug>
