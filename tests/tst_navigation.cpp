@@ -1,6 +1,7 @@
 #include "LogCapture.h"
 #include "TestMain.h"
 #include "TestTools.h"
+#include "app/LogSink.h"
 #include "panel/HelpViewerPanel.h"
 #include "webview/HelpViewerWebEnginePage.h"
 #include "webview/HelpViewerWidget.h"
@@ -131,6 +132,7 @@ private slots:
     void oneGesture_oneHandOff();
     void keyPress_handsOnFocusedLink();
     void hostMailLink_handedOnCleaned();
+    void hugeRefusedUrl_loggedCut();
     void programFiles_neitherShownNorHandedOn_data();
     void programFiles_neitherShownNorHandedOn();
     void otherSchemesAndBadUrls_neverLoad_data();
@@ -687,6 +689,20 @@ void NavigationTest::hostMailLink_handedOnCleaned()
     QTRY_COMPARE_WITH_TIMEOUT(desktop->urls.size(), 1, loadTimeout);
     QCOMPARE(desktop->urls.first(), QUrl(QStringLiteral("mailto:support@example.invalid?subject=Walls")));
     QCOMPARE(page()->url(), defaultUrl);
+}
+
+void NavigationTest::hugeRefusedUrl_loggedCut()
+{
+    constexpr int payload = 1000000;
+    runJavaScript(
+        page(),
+        QStringLiteral("document.getElementById('topic').src = 'data:text/html,' + 'a'.repeat(%1)").arg(payload));
+    const QString refused = QStringLiteral("Debug: Refused to hand the URL to the desktop: ");
+    QTRY_COMPARE_WITH_TIMEOUT(log->linesStartingWith(refused).size(), 1, loadTimeout);
+    const QString line = log->linesStartingWith(refused).first();
+    QVERIFY2(line.size() < refused.size() + maxLoggedUrlLength + 100, qPrintable(QString::number(line.size())));
+    QVERIFY2(line.endsWith(QStringLiteral("...) (%1 characters)").arg(payload + int(qstrlen("data:text/html,")))),
+             qPrintable(line.right(80)));
 }
 
 void NavigationTest::programFiles_neitherShownNorHandedOn_data()
