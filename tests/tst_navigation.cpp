@@ -190,6 +190,8 @@ void NavigationTest::initTestCase()
     writeFile(path(QStringLiteral("Other/launcher")), "[Desktop Entry]\nType=Application\nExec=true\n");
     writeFile(path(QStringLiteral("Other/old.kdelnk")), "[KDE Desktop Entry]\nType=Application\nExec=true\n");
     writeFile(path(QStringLiteral("Other/script.py")), "import os\n");
+    writeFile(path(QStringLiteral("Other/noise.mp3")), QByteArray(512, char(0x5a)));
+    writeFile(path(QStringLiteral("Other/setup.pdf")), QByteArray("MZ") + QByteArray(62, '\0'));
     writeFile(path(QStringLiteral("Other/shell.txt")), "#!/bin/sh\ntrue\n");
     QVERIFY(QFile::link(path(QStringLiteral("Other/page.htm")), path(QStringLiteral("Help/Content/away.htm"))));
     QVERIFY(QFile::link(path(QStringLiteral("Other")), path(QStringLiteral("Help/Away"))));
@@ -340,6 +342,8 @@ void NavigationTest::isDocumentFile_data()
     row("png", "Other/picture.png", unixRules, true);
     row("text", "Other/notes.txt", unixRules, true);
     row("html", "Other/page.htm", unixRules, true);
+    row("audio without magic", "Other/noise.mp3", unixRules, true);
+    row("pe program named as a pdf", "Other/setup.pdf", unixRules, false);
     row("elf without execute bit", "Other/manual", unixRules, false);
     row("elf named as a pdf", "Other/elf.pdf", unixRules, false);
     row("desktop entry without suffix", "Other/launcher", unixRules, false);

@@ -65,7 +65,9 @@ bool isDocumentMimeType(const QMimeType &type)
 }
 
 // The name says what the desktop takes the file for, the content what it is: both must be a document, or the
-// content the container the named type is stored in (an office file is a zip archive, an HTML file plain text).
+// content the container the named type is stored in (an office file is a zip archive, an HTML file plain text), or
+// content with no magic of its own (some audio files), which the desktop too can only take by its name. Programs,
+// scripts and desktop entries all have their magic.
 bool isDocumentByNameAndContent(const QString &path)
 {
     const QMimeDatabase database;
@@ -73,7 +75,7 @@ bool isDocumentByNameAndContent(const QString &path)
     if (!isDocumentMimeType(byName))
         return false;
     const QMimeType byContent = database.mimeTypeForFile(path, QMimeDatabase::MatchContent);
-    return isDocumentMimeType(byContent) || (!byContent.isDefault() && byName.inherits(byContent.name()));
+    return byContent.isDefault() || isDocumentMimeType(byContent) || byName.inherits(byContent.name());
 }
 
 } // namespace
