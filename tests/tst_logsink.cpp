@@ -1,9 +1,9 @@
-#include "app/AppInfo.h"
-#include "app/LogSink.h"
-#include "app/SettingsKeys.h"
 #include "TestMain.h"
 #include "TestTools.h"
 #include "ViewerProcess.h"
+#include "app/AppInfo.h"
+#include "app/LogSink.h"
+#include "app/SettingsKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +24,8 @@ namespace {
 const char *const childOption = "--log-child";
 const QString earlyChild = QStringLiteral("early");
 const QString fatalChild = QStringLiteral("fatal");
+const QString floodChild = QStringLiteral("flood");
+constexpr int floodLineLength = 5000;
 
 // Where this process's log goes: the test sets the viewer's organisation and application name.
 QString ownLogPath()
@@ -50,6 +52,15 @@ int runChild(int argc, char *argv[], const QByteArray &mode)
     setrlimit(RLIMIT_CORE, &noCore);
 #endif
     QCoreApplication app(argc, argv);
+    if (mode == floodChild.toLatin1()) {
+        // Half as much again as the log may hold, then a message that must be dropped and a fatal one that ends the
+        // run and still gets in.
+        const QString line(floodLineLength, QLatin1Char('x'));
+        for (qint64 written = 0; written < maxLogBytes * 3 / 2; written += floodLineLength)
+            qDebug().noquote() << line;
+        qInfo() << "dropped";
+        qFatal("fatal after the bound");
+    }
     qInfo() << "before fatal";
     qFatal("fatal text");
 }
@@ -65,6 +76,9 @@ private slots:
     void concurrentMessages_keepLinesWhole();
     void messageBeforeApplication_isWrittenOnceFileOpens();
     void fatalMessage_isWrittenBeforeAbort();
+    void flood_logEndsAtItsBound();
+    void loggedUrl_cutWithFullLength_data();
+    void loggedUrl_cutWithFullLength();
     void nextStart_emptiesLog();
     void unwritableFolder_viewerRunsWithoutLog_data();
     void unwritableFolder_viewerRunsWithoutLog();
@@ -92,6 +106,18 @@ void LogSinkTest::handler_writesPrefixedLine_data()
     QTest::newRow("unknown type") << 42 << QStringLiteral("f") << QStringLiteral("f");
     const QString nonAscii = QStringLiteral("Wandst\u00E4rke \u2013 \u58C1\u539A");
     QTest::newRow("non-ASCII text") << int(QtDebugMsg) << nonAscii << QStringLiteral("Debug: ") + nonAscii;
+    const QString longest(maxLogMessageLength, QLatin1Char('y'));
+    QTest::newRow("longest message whole") << int(QtDebugMsg) << longest << QStringLiteral("Debug: ") + longest;
+    QTest::newRow("longer message cut") << int(QtDebugMsg) << QString(1000000, QLatin1Char('z'))
+                                        << QStringLiteral("Debug: ") + QString(maxLogMessageLength, QLatin1Char('z'))
+            + QStringLiteral("... [cut: 1000000 characters in all]");
+    // A surrogate pair astride the bound is kept out whole rather than cut in half.
+    const QString pair = QStringLiteral("\U0001F9F1");
+    const QString astride = QString(maxLogMessageLength - 1, QLatin1Char('w')) + pair + QStringLiteral("tail");
+    QTest::newRow("cut before a surrogate pair")
+        << int(QtInfoMsg) << astride
+        << QStringLiteral("Info: ") + QString(maxLogMessageLength - 1, QLatin1Char('w'))
+            + QStringLiteral("... [cut: %1 characters in all]").arg(astride.size());
 }
 
 void LogSinkTest::handler_writesPrefixedLine()
@@ -163,6 +189,56 @@ void LogSinkTest::fatalMessage_isWrittenBeforeAbort()
     QCOMPARE(child.status, QProcess::CrashExit);
     const QStringList expected{QStringLiteral("Info: before fatal"), QStringLiteral("Fatal: fatal text")};
     QCOMPARE(child.lines, expected);
+}
+
+void LogSinkTest::flood_logEndsAtItsBound()
+{
+    const ChildResult child = runChildProcess(floodChild);
+    QCOMPARE(child.status, QProcess::CrashExit);
+    QVERIFY(child.lines.size() > 3);
+    const QString notice = QStringLiteral("Info: The log has reached %1 bytes; the rest of this run's messages are "
+                                          "dropped.")
+                               .arg(maxLogBytes);
+    QCOMPARE(child.lines.last(), QStringLiteral("Fatal: fatal after the bound"));
+    QCOMPARE(child.lines.at(child.lines.size() - 2), notice);
+    QCOMPARE(child.lines.count(notice), 1);
+    QVERIFY(!child.lines.contains(QStringLiteral("Info: dropped")));
+    const QString full = QStringLiteral("Debug: ") + QString(floodLineLength, QLatin1Char('x'));
+    const QStringList kept = child.lines.mid(0, child.lines.size() - 2);
+    QCOMPARE(kept.count(full), kept.size());
+    qint64 bytes = 0;
+    for (const QString &line : kept)
+        bytes += line.toUtf8().size() + 1;
+    QVERIFY2(bytes <= maxLogBytes && bytes + full.size() + 1 > maxLogBytes, qPrintable(QString::number(bytes)));
+}
+
+void LogSinkTest::loggedUrl_cutWithFullLength_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QString>("logged");
+
+    const QUrl web(QStringLiteral("https://example.invalid/a b?q=1"));
+    QTest::newRow("short, as a QUrl streams") << web << QStringLiteral("QUrl(\"https://example.invalid/a b?q=1\")");
+    const QString prefix = QStringLiteral("data:text/html,");
+    const QUrl longest(prefix + QString(maxLoggedUrlLength - prefix.size(), QLatin1Char('a')));
+    QTest::newRow("longest whole") << longest
+                                   << QStringLiteral("QUrl(\"") + longest.toDisplayString() + QStringLiteral("\")");
+    const QUrl data(prefix + QString(1000000, QLatin1Char('a')));
+    QTest::newRow("megabyte data URL") << data
+                                       << QStringLiteral("QUrl(\"") + prefix
+            + QString(maxLoggedUrlLength - prefix.size(), QLatin1Char('a'))
+            + QStringLiteral("\"...) (%1 characters)").arg(prefix.size() + 1000000);
+}
+
+void LogSinkTest::loggedUrl_cutWithFullLength()
+{
+    QFETCH(QUrl, url);
+    QFETCH(QString, logged);
+
+    QString text;
+    QDebug(&text) << "Refused:" << LoggedUrl{url} << "end";
+    // The stream's default spacing ends the text with a space.
+    QCOMPARE(text, QStringLiteral("Refused: ") + logged + QStringLiteral(" end "));
 }
 
 void LogSinkTest::nextStart_emptiesLog()

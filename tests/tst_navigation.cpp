@@ -2,15 +2,20 @@
 #include "LogCapture.h"
 #include "TestMain.h"
 #include "TestTools.h"
+#include "app/LogSink.h"
 #include "panel/HelpViewerPanel.h"
 #include "webview/HelpViewerWebEnginePage.h"
 #include "webview/HelpViewerWidget.h"
 #include "webview/NavigationPolicy.h"
+#include "webview/ReaderGesture.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -36,6 +41,39 @@ const QStringList handedOverSchemes
 const QByteArray reportingPage = "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Frame</title></head><body>"
                                  "<script>parent.postMessage(location.href, '*');</script></body></html>";
 
+const QString refusedWithoutReader
+    = QStringLiteral("Debug: Refused to hand the URL to the desktop without a click or key press of the reader: ");
+
+QString quoted(const QUrl &url)
+{
+    return QStringLiteral("QUrl(\"") + url.toDisplayString() + QStringLiteral("\")");
+}
+
+void writePdf(const QString &path)
+{
+    QPdfWriter writer(path);
+    QPainter painter(&writer);
+    painter.drawText(100, 100, QStringLiteral("Guide"));
+}
+
+void writePng(const QString &path)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    if (!image.save(path, "PNG"))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// A real program, stripped of its execute bit: the desktop may still run it, by what it is.
+void writeElf(const QString &path)
+{
+    QFile program(QStringLiteral("/bin/true"));
+    if (!program.open(QIODevice::ReadOnly))
+        qFatal("cannot read /bin/true");
+    writeFile(path, program.readAll());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
 QString loadLine(const QUrl &url, const char *outcome)
 {
     return QStringLiteral("Info: Loading of URL ' QUrl(\"") + url.toDisplayString() + QStringLiteral("\") ' finished ")
@@ -54,14 +92,26 @@ private slots:
 
     void decide_data();
     void decide();
-    void isProgramFile_data();
-    void isProgramFile();
+    void isDocumentFile_data();
+    void isDocumentFile();
+    void hasWindowsDocumentSuffix_data();
+    void hasWindowsDocumentSuffix();
+    void urlForDesktop_keepsOnlyMailFields_data();
+    void urlForDesktop_keepsOnlyMailFields();
+    void readerGesture_oneHandOffWhileFresh_data();
+    void readerGesture_oneHandOffWhileFresh();
 
     void initialLoadAndSubframeInsideFolder_accepted();
     void mainFrameLinkClick_refusedAndNothingOpened_data();
     void mainFrameLinkClick_refusedAndNothingOpened();
     void urlsOutsideFolder_handedToDesktop_data();
     void urlsOutsideFolder_handedToDesktop();
+    void withoutReader_nothingHandedOn_data();
+    void withoutReader_nothingHandedOn();
+    void oneGesture_oneHandOff();
+    void keyPress_handsOnFocusedLink();
+    void hostMailLink_handedOnCleaned();
+    void hugeRefusedUrl_loggedCut();
     void programFiles_neitherShownNorHandedOn_data();
     void programFiles_neitherShownNorHandedOn();
     void otherSchemesAndBadUrls_neverLoad_data();
@@ -76,7 +126,8 @@ private:
     // The address of the page last loaded into the frame, as the frame itself reports it.
     QUrl lastFrame() const { return QUrl(runJavaScript(page(), QStringLiteral("window.lastFrame")).toString()); }
 
-    bool clickLink(const QString &href);
+    bool clickLink(const QString &href, const char *linkId = "probe");
+    QStringList refusalsWithoutReader() const { return log->linesStartingWith(refusedWithoutReader); }
 
     QTemporaryDir root;
     QString helpFolder;
@@ -91,13 +142,15 @@ void NavigationTest::initTestCase()
     QVERIFY(root.isValid());
     helpFolder = path(QStringLiteral("Help"));
     defaultUrl = fileUrl(QStringLiteral("Help/Default.htm"));
-    QVERIFY(writeFile(path(QStringLiteral("Help/Default.htm")),
-                      "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Default</title></head><body>"
-                      "<p><a id='probe' href='#' style='font-size:24px'>A link the test points anywhere</a></p>"
-                      "<iframe id='topic' src='Content/Start.htm' width='400' height='150'></iframe>"
-                      "<script>window.lastFrame = '';"
-                      "window.addEventListener('message', function (e) { window.lastFrame = e.data; });</script>"
-                      "</body></html>"));
+    QVERIFY(
+        writeFile(path(QStringLiteral("Help/Default.htm")),
+                  "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Default</title></head><body>"
+                  "<p><a id='probe' href='#' style='font-size:24px'>A link the test points anywhere</a></p>"
+                  "<p><a id='frameProbe' href='#' target='topic' style='font-size:24px'>A link into the frame</a></p>"
+                  "<iframe id='topic' name='topic' src='Content/Start.htm' width='400' height='150'></iframe>"
+                  "<script>window.lastFrame = '';"
+                  "window.addEventListener('message', function (e) { window.lastFrame = e.data; });</script>"
+                  "</body></html>"));
     QVERIFY(writeFile(path(QStringLiteral("Help/Content/Start.htm")), reportingPage));
     QVERIFY(writeFile(path(QStringLiteral("Help/Content/Topic.htm")), reportingPage));
     QVERIFY(writeFile(path(QStringLiteral("Help2/page.htm")), reportingPage));
@@ -109,13 +162,29 @@ void NavigationTest::initTestCase()
     QVERIFY(writeFile(path(QStringLiteral("Other/tool")), "#!/bin/sh\ntrue\n"));
     QVERIFY(QFile::setPermissions(path(QStringLiteral("Other/tool")),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    writePdf(path(QStringLiteral("Other/Manual.pdf")));
+    writePng(path(QStringLiteral("Other/picture.png")));
+    writeFile(path(QStringLiteral("Other/notes.txt")), "Wall thickness, in millimetres.\n");
+    writeElf(path(QStringLiteral("Other/manual")));
+    writeElf(path(QStringLiteral("Other/elf.pdf")));
+    writeFile(path(QStringLiteral("Other/launcher")), "[Desktop Entry]\nType=Application\nExec=true\n");
+    writeFile(path(QStringLiteral("Other/old.kdelnk")), "[KDE Desktop Entry]\nType=Application\nExec=true\n");
+    writeFile(path(QStringLiteral("Other/script.py")), "import os\n");
+    writeFile(path(QStringLiteral("Other/noise.mp3")), QByteArray(512, char(0x5a)));
+    writeFile(path(QStringLiteral("Other/setup.pdf")), QByteArray("MZ") + QByteArray(62, '\0'));
+    writeFile(path(QStringLiteral("Other/shell.txt")), "#!/bin/sh\ntrue\n");
+    QVERIFY(QFile::link(path(QStringLiteral("Other/page.htm")), path(QStringLiteral("Help/Content/away.htm"))));
+    QVERIFY(QFile::link(path(QStringLiteral("Other")), path(QStringLiteral("Help/Away"))));
+    QVERIFY(QFile::link(path(QStringLiteral("Help")), path(QStringLiteral("HelpLink"))));
 }
 
 void NavigationTest::init()
 {
-    if (!QTest::currentTestFunction() || QByteArray(QTest::currentTestFunction()).startsWith("decide")
-        || QByteArray(QTest::currentTestFunction()).startsWith("isProgramFile"))
-        return;
+    // The tables ask the decisions alone; only the tests below them need a view.
+    const QByteArray function = QTest::currentTestFunction();
+    for (const char *table : {"decide", "isDocumentFile", "hasWindowsDocumentSuffix", "urlForDesktop", "readerGesture"})
+        if (function.startsWith(table))
+            return;
     log = std::make_unique<LogCapture>();
     desktop = std::make_unique<DesktopRecorder>(handedOverSchemes);
     panel = std::make_unique<HelpViewerPanel>(nullptr, defaultUrl);
@@ -210,6 +279,20 @@ void NavigationTest::decide_data()
                                       << Decision::Block;
     QTest::newRow("windows: program inside the folder is shown, not run")
         << help << file("Help/Content/setup.exe") << typed << true << windowsRules << Decision::Accept;
+    QTest::newRow("link inside to a page outside")
+        << help << file("Help/Content/away.htm") << link << false << unixRules << Decision::OpenOnDesktop;
+    QTest::newRow("linked folder inside: a document outside")
+        << help << file("Help/Away/Manual.pdf") << typed << true << unixRules << Decision::OpenOnDesktop;
+    QTest::newRow("linked folder inside: a program outside")
+        << help << file("Help/Away/tool") << link << false << unixRules << Decision::Block;
+    QTest::newRow("help folder reached through a link")
+        << path(QStringLiteral("HelpLink")) << file("HelpLink/Content/Topic.htm") << link << false << unixRules
+        << Decision::Accept;
+    QTest::newRow("help folder through a link, page by its real path")
+        << path(QStringLiteral("HelpLink")) << file("Help/Content/Topic.htm") << link << false << unixRules
+        << Decision::Accept;
+    QTest::newRow("missing file outside")
+        << help << file("Other/none.pdf") << typed << true << unixRules << Decision::Block;
 }
 
 void NavigationTest::decide()
@@ -224,43 +307,166 @@ void NavigationTest::decide()
     QCOMPARE(NavigationPolicy::decide(folder, url, type, isMainFrame, rules), decision);
 }
 
-void NavigationTest::isProgramFile_data()
+void NavigationTest::isDocumentFile_data()
 {
     QTest::addColumn<QString>("localPath");
     QTest::addColumn<ProgramRules>("rules");
-    QTest::addColumn<bool>("isProgram");
+    QTest::addColumn<bool>("isDocument");
 
-    const ProgramRules windowsRules = ProgramRules::Windows;
+    const auto row = [this](const char *name, const char *relative, ProgramRules rules, bool isDocument) {
+        QTest::newRow(name) << path(QString::fromUtf8(relative)) << rules << isDocument;
+    };
     const ProgramRules unixRules = ProgramRules::Unix;
-    QTest::newRow("windows pdf") << QStringLiteral("C:/Docs/Guide.pdf") << windowsRules << false;
-    QTest::newRow("windows html") << QStringLiteral("C:/Docs/page.htm") << windowsRules << false;
-    QTest::newRow("windows no suffix") << QStringLiteral("C:/Docs/README") << windowsRules << false;
-    QTest::newRow("windows folder name with dot") << QStringLiteral("C:/Tools.exe/Guide.pdf") << windowsRules << false;
-    for (const char *suffix :
-         {"exe", "bat", "cmd", "com", "ps1", "vbs", "js",  "wsf", "msi",       "scr",
-          "pif", "lnk", "url", "hta", "chm", "cpl", "jar", "reg", "appref-ms", "settingcontent-ms"})
-        QTest::addRow("windows %s", suffix)
-            << QStringLiteral("C:/Docs/x.") + QLatin1String(suffix) << windowsRules << true;
-    QTest::newRow("windows upper case") << QStringLiteral("C:/Docs/SETUP.EXE") << windowsRules << true;
-    QTest::newRow("windows trailing dot and space") << QStringLiteral("C:/Docs/setup.exe. ") << windowsRules << true;
-    QTest::newRow("windows backslashes") << QStringLiteral("C:\\Docs\\setup.exe") << windowsRules << true;
-    QTest::newRow("windows data stream") << QStringLiteral("C:/Docs/readme.txt:payload") << windowsRules << true;
-    QTest::newRow("unix document") << path(QStringLiteral("Other/Guide.pdf")) << unixRules << false;
-    QTest::newRow("unix missing document") << path(QStringLiteral("Other/none.pdf")) << unixRules << false;
-    QTest::newRow("unix folder") << path(QStringLiteral("Other")) << unixRules << false;
-    QTest::newRow("unix execute bit") << path(QStringLiteral("Other/tool")) << unixRules << true;
-    QTest::newRow("unix desktop entry") << path(QStringLiteral("Other/launch.desktop")) << unixRules << true;
-    QTest::newRow("unix appimage") << path(QStringLiteral("Other/x.AppImage")) << unixRules << true;
-    QTest::newRow("unix windows program") << path(QStringLiteral("Other/setup.exe")) << unixRules << true;
+    const ProgramRules windowsRules = ProgramRules::Windows;
+    row("pdf", "Other/Manual.pdf", unixRules, true);
+    row("png", "Other/picture.png", unixRules, true);
+    row("text", "Other/notes.txt", unixRules, true);
+    row("html", "Other/page.htm", unixRules, true);
+    row("audio without magic", "Other/noise.mp3", unixRules, true);
+    row("pe program named as a pdf", "Other/setup.pdf", unixRules, false);
+    row("elf without execute bit", "Other/manual", unixRules, false);
+    row("elf named as a pdf", "Other/elf.pdf", unixRules, false);
+    row("desktop entry without suffix", "Other/launcher", unixRules, false);
+    row("desktop entry", "Other/launch.desktop", unixRules, false);
+    row("kdelnk", "Other/old.kdelnk", unixRules, false);
+    row("python", "Other/script.py", unixRules, false);
+    row("shell script named as text", "Other/shell.txt", unixRules, false);
+    row("shell script with execute bit", "Other/tool", unixRules, false);
+    row("windows program", "Other/setup.exe", unixRules, false);
+    row("missing", "Other/none.pdf", unixRules, false);
+    row("folder", "Other", unixRules, false);
+    row("link to a document", "Help/Away/Manual.pdf", unixRules, true);
+    row("link to a program", "Help/Away/manual", unixRules, false);
+    QTest::newRow("device") << QStringLiteral("/dev/zero") << unixRules << false;
+    // Windows goes by the suffix alone: that is what its shell opens a file by.
+    row("windows: pdf", "Other/Manual.pdf", windowsRules, true);
+    row("windows: elf named as a pdf", "Other/elf.pdf", windowsRules, true);
+    row("windows: no suffix", "Other/launcher", windowsRules, false);
+    row("windows: program", "Other/setup.exe", windowsRules, false);
+    row("windows: python", "Other/script.py", windowsRules, false);
+    row("windows: missing", "Other/none.pdf", windowsRules, false);
+    row("windows: folder", "Other", windowsRules, false);
 }
 
-void NavigationTest::isProgramFile()
+void NavigationTest::isDocumentFile()
 {
     QFETCH(QString, localPath);
     QFETCH(ProgramRules, rules);
-    QFETCH(bool, isProgram);
+    QFETCH(bool, isDocument);
 
-    QCOMPARE(NavigationPolicy::isProgramFile(localPath, rules), isProgram);
+    QCOMPARE(NavigationPolicy::isDocumentFile(localPath, rules), isDocument);
+}
+
+void NavigationTest::hasWindowsDocumentSuffix_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("isDocument");
+
+    for (const char *suffix : {"pdf", "txt", "htm", "html", "png", "jpg", "mp3", "mp4", "docx", "xlsx", "odt"})
+        QTest::addRow("%s", suffix) << QStringLiteral("C:/Docs/x.") + QLatin1String(suffix) << true;
+    for (const char *suffix :
+         {"exe", "bat", "cmd", "com", "ps1", "vbs", "js",  "wsf", "msi",       "scr",
+          "pif", "lnk", "url", "hta", "chm", "cpl", "jar", "reg", "appref-ms", "settingcontent-ms"})
+        QTest::addRow("%s", suffix) << QStringLiteral("C:/Docs/x.") + QLatin1String(suffix) << false;
+    QTest::newRow("upper case") << QStringLiteral("C:/Docs/GUIDE.PDF") << true;
+    QTest::newRow("no suffix") << QStringLiteral("C:/Docs/README") << false;
+    QTest::newRow("folder name with dot") << QStringLiteral("C:/Tools.exe/Guide.pdf") << true;
+    QTest::newRow("document suffix before a program's") << QStringLiteral("C:/Docs/Guide.pdf.exe") << false;
+    QTest::newRow("trailing dot and space") << QStringLiteral("C:/Docs/setup.exe. ") << false;
+    QTest::newRow("backslashes") << QStringLiteral("C:\\Docs\\setup.exe") << false;
+    QTest::newRow("data stream") << QStringLiteral("C:/Docs/readme.txt:payload") << false;
+    QTest::newRow("data stream named as a document") << QStringLiteral("C:/Docs/setup.exe:x.txt") << false;
+}
+
+void NavigationTest::hasWindowsDocumentSuffix()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, isDocument);
+
+    QCOMPARE(NavigationPolicy::hasWindowsDocumentSuffix(fileName), isDocument);
+}
+
+void NavigationTest::urlForDesktop_keepsOnlyMailFields_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QUrl>("handedOver");
+
+    const auto url = [](const char *text) { return QUrl(QString::fromUtf8(text), QUrl::StrictMode); };
+    QTest::newRow("address only") << url("mailto:a@example.invalid") << url("mailto:a@example.invalid");
+    QTest::newRow("the five fields kept as written")
+        << url("mailto:a@example.invalid?to=b@example.invalid&cc=c@example.invalid&bcc=d@example.invalid"
+               "&subject=Wall%20tools&body=Line%201%0ALine%202")
+        << url("mailto:a@example.invalid?to=b@example.invalid&cc=c@example.invalid&bcc=d@example.invalid"
+               "&subject=Wall%20tools&body=Line%201%0ALine%202");
+    QTest::newRow("attachments dropped") << url(
+        "mailto:a@example.invalid?attach=/etc/passwd&subject=Hi&attachment=file:///home/u/.ssh/id_rsa")
+                                         << url("mailto:a@example.invalid?subject=Hi");
+    QTest::newRow("names in any case") << url("mailto:?SUBJECT=Hi&Body=x&X-Attach=y")
+                                       << url("mailto:?SUBJECT=Hi&Body=x");
+    QTest::newRow("encoded name") << url("mailto:a@example.invalid?%61ttach=/etc/passwd&%73ubject=Hi")
+                                  << url("mailto:a@example.invalid?%73ubject=Hi");
+    QTest::newRow("an ampersand inside a value stays in it")
+        << url("mailto:a@example.invalid?body=a%26attach%3D/etc/passwd")
+        << url("mailto:a@example.invalid?body=a%26attach%3D/etc/passwd");
+    QTest::newRow("nothing left") << url("mailto:a@example.invalid?attach=x") << url("mailto:a@example.invalid");
+    QTest::newRow("fragment dropped") << url("mailto:a@example.invalid?subject=Hi#attach=x")
+                                      << url("mailto:a@example.invalid?subject=Hi");
+    QTest::newRow("web link as it is") << url("https://example.invalid/a?attach=x#y")
+                                       << url("https://example.invalid/a?attach=x#y");
+    QTest::newRow("file by its resolved path")
+        << fileUrl(QStringLiteral("Help/Away/Manual.pdf")) << fileUrl(QStringLiteral("Other/Manual.pdf"));
+}
+
+void NavigationTest::urlForDesktop_keepsOnlyMailFields()
+{
+    QFETCH(QUrl, url);
+    QFETCH(QUrl, handedOver);
+
+    QCOMPARE(NavigationPolicy::urlForDesktop(url), handedOver);
+}
+
+void NavigationTest::readerGesture_oneHandOffWhileFresh_data()
+{
+    QTest::addColumn<QList<qint64>>("gestures"); // times of input events, each a new event
+    QTest::addColumn<QList<qint64>>("takes");
+    QTest::addColumn<QList<bool>>("granted");
+
+    const qint64 life = ReaderGesture::lifetimeMs;
+    QTest::newRow("no gesture") << QList<qint64>{} << QList<qint64>{0} << QList<bool>{false};
+    QTest::newRow("at once") << QList<qint64>{100} << QList<qint64>{100} << QList<bool>{true};
+    QTest::newRow("at the end of its life") << QList<qint64>{100} << QList<qint64>{100 + life} << QList<bool>{true};
+    QTest::newRow("too late") << QList<qint64>{100} << QList<qint64>{101 + life} << QList<bool>{false};
+    QTest::newRow("one hand-off per gesture")
+        << QList<qint64>{100} << QList<qint64>{110, 120, 130} << QList<bool>{true, false, false};
+    QTest::newRow("a new gesture, a new hand-off")
+        << QList<qint64>{100, 200} << QList<qint64>{210, 220} << QList<bool>{true, false};
+    QTest::newRow("a spent stale gesture stays spent")
+        << QList<qint64>{100} << QList<qint64>{200 + life, 210 + life} << QList<bool>{false, false};
+}
+
+void NavigationTest::readerGesture_oneHandOffWhileFresh()
+{
+    QFETCH(QList<qint64>, gestures);
+    QFETCH(QList<qint64>, takes);
+    QFETCH(QList<bool>, granted);
+
+    ReaderGesture gesture;
+    QList<bool> answers;
+    qsizetype next = 0;
+    quint64 eventTimestamp = 0;
+    for (const qint64 now : takes) {
+        while (next < gestures.size() && gestures.at(next) <= now)
+            gesture.note(++eventTimestamp, gestures.at(next++));
+        answers.append(gesture.take(now));
+    }
+    QCOMPARE(answers, granted);
+
+    // The same event seen again on its way up the widgets is no new gesture.
+    ReaderGesture seenTwice;
+    seenTwice.note(7, 0);
+    QVERIFY(seenTwice.take(1));
+    seenTwice.note(7, 2);
+    QVERIFY(!seenTwice.take(3));
 }
 
 void NavigationTest::initialLoadAndSubframeInsideFolder_accepted()
@@ -278,15 +484,15 @@ void NavigationTest::initialLoadAndSubframeInsideFolder_accepted()
     QVERIFY(desktop->openedUrls.isEmpty());
 }
 
-// Points the page's link at the address and clicks it with the real pointer, as a reader would.
-bool NavigationTest::clickLink(const QString &href)
+// Points one of the page's links at the address and clicks it with the real pointer, as a reader would.
+bool NavigationTest::clickLink(const QString &href, const char *linkId)
 {
     const QVariantList centre
         = runJavaScript(page(),
-                        QStringLiteral("(function () { var link = document.getElementById('probe');"
+                        QStringLiteral("(function () { var link = document.getElementById('%2');"
                                        "link.setAttribute('href', '%1'); var r = link.getBoundingClientRect();"
                                        "return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-                            .arg(href))
+                            .arg(href, QLatin1String(linkId)))
               .toList();
     if (centre.size() != 2)
         return false;
@@ -323,7 +529,8 @@ void NavigationTest::mainFrameLinkClick_refusedAndNothingOpened()
 
 void NavigationTest::urlsOutsideFolder_handedToDesktop_data()
 {
-    QTest::addColumn<QString>("via"); // "host": the panel's showUrl; "frame": a page script; "click": a real click
+    QTest::addColumn<QString>("via"); // "host": the panel's showUrl; "frame": a click on a link into the frame;
+                                      // "click": a click on a link of the main frame
     QTest::addColumn<QUrl>("url");
     QTest::addColumn<QUrl>("handedOver");
 
@@ -337,8 +544,8 @@ void NavigationTest::urlsOutsideFolder_handedToDesktop_data()
     QTest::newRow("http link clicked") << click << http << http;
     QTest::newRow("https from the host") << host << QUrl(QStringLiteral("https://example.invalid/"))
                                          << QUrl(QStringLiteral("https://example.invalid/"));
-    // The engine hands mail links on only when the user clicks one.
     QTest::newRow("mailto link clicked") << click << mail << mail;
+    QTest::newRow("mailto from the host") << host << mail << mail;
     QTest::newRow("document outside") << host << fileUrl(QStringLiteral("Other/Guide.pdf"))
                                       << fileUrl(QStringLiteral("Other/Guide.pdf"));
     QTest::newRow("document outside in a frame")
@@ -352,6 +559,9 @@ void NavigationTest::urlsOutsideFolder_handedToDesktop_data()
         << host << fileUrl(QStringLiteral("Help2/page.htm")) << fileUrl(QStringLiteral("Help2/page.htm"));
     QTest::newRow("letter case differs") << frame << fileUrl(QStringLiteral("help/Content/Topic.htm"))
                                          << fileUrl(QStringLiteral("help/Content/Topic.htm"));
+    // What the desktop gets is the file that was checked, not the link to it.
+    QTest::newRow("link inside to a page outside, in a frame")
+        << frame << QUrl(QStringLiteral("Content/away.htm")) << fileUrl(QStringLiteral("Other/page.htm"));
 }
 
 void NavigationTest::urlsOutsideFolder_handedToDesktop()
@@ -364,7 +574,7 @@ void NavigationTest::urlsOutsideFolder_handedToDesktop()
     if (via == QLatin1String("host"))
         panel->showUrl(url);
     else if (via == QLatin1String("frame"))
-        runJavaScript(page(), QStringLiteral("document.getElementById('topic').src = '%1'").arg(address));
+        QVERIFY(clickLink(address, "frameProbe"));
     else
         QVERIFY(clickLink(address));
     QTRY_COMPARE_WITH_TIMEOUT(desktop->openedUrls.size(), 1, loadTimeout);
@@ -374,12 +584,119 @@ void NavigationTest::urlsOutsideFolder_handedToDesktop()
     QCOMPARE(desktop->openedUrls.size(), 1);
 }
 
+void NavigationTest::withoutReader_nothingHandedOn_data()
+{
+    QTest::addColumn<QString>("script"); // %1: the address
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<int>("attempts");
+
+    const QUrl http(QStringLiteral("http://example.invalid/page.html"));
+    const QUrl pdf = fileUrl(QStringLiteral("Other/Guide.pdf"));
+    const auto row = [](const char *name, const char *script, const QUrl &url, int attempts = 1) {
+        QTest::newRow(name) << QString::fromUtf8(script) << url << attempts;
+    };
+    row("frame", "document.getElementById('topic').src = '%1'", http);
+    row("document outside in a frame", "document.getElementById('topic').src = '%1'", pdf);
+    row("main frame", "location.href = '%1'", http);
+    row("twenty frames",
+        "for (var i = 0; i < 20; ++i) { var f = document.createElement('iframe'); f.src = '%1?' + i;"
+        " document.body.appendChild(f); }",
+        http, 20);
+    row("meta refresh",
+        "var m = document.createElement('meta'); m.httpEquiv = 'refresh'; m.content = '0;url=%1';"
+        " document.head.appendChild(m)",
+        http);
+    row("form submit",
+        "var f = document.createElement('form'); f.action = '%1'; f.method = 'get'; document.body.appendChild(f);"
+        " f.submit()",
+        http);
+    row("element click", "var a = document.getElementById('frameProbe'); a.href = '%1'; a.click()", http);
+    row("object data",
+        "var o = document.createElement('object'); o.data = '%1'; o.type = 'text/html'; document.body.appendChild(o)",
+        http);
+}
+
+void NavigationTest::withoutReader_nothingHandedOn()
+{
+    QFETCH(QString, script);
+    QFETCH(QUrl, url);
+    QFETCH(int, attempts);
+
+    runJavaScript(page(), script.arg(url.toString(QUrl::FullyEncoded)));
+    QTRY_COMPARE_WITH_TIMEOUT(refusalsWithoutReader().size(), attempts, loadTimeout);
+    QVERIFY2(refusalsWithoutReader().first().startsWith(refusedWithoutReader + QStringLiteral("QUrl(\"")
+                                                        + url.toDisplayString()),
+             qPrintable(refusalsWithoutReader().first()));
+    QVERIFY(desktop->openedUrls.isEmpty());
+    QCOMPARE(page()->url(), defaultUrl);
+}
+
+void NavigationTest::oneGesture_oneHandOff()
+{
+    // One click on a link that also opens frames: the link's own navigation is the one handed on.
+    const QUrl http(QStringLiteral("http://example.invalid/clicked.html"));
+    runJavaScript(page(),
+                  QStringLiteral("document.getElementById('probe').onclick = function () {"
+                                 " for (var i = 0; i < 5; ++i) { var f = document.createElement('iframe');"
+                                 " f.src = 'http://example.invalid/frame' + i; document.body.appendChild(f); }"
+                                 "}"));
+    QVERIFY(clickLink(http.toString()));
+    QTRY_COMPARE_WITH_TIMEOUT(desktop->openedUrls.size() + refusalsWithoutReader().size(), 6, loadTimeout);
+    QCOMPARE(desktop->openedUrls.size(), 1);
+
+    // The next click is a gesture of its own.
+    QVERIFY(clickLink(http.toString()));
+    QTRY_COMPARE_WITH_TIMEOUT(desktop->openedUrls.size() + refusalsWithoutReader().size(), 12, loadTimeout);
+    QCOMPARE(desktop->openedUrls.size(), 2);
+}
+
+void NavigationTest::keyPress_handsOnFocusedLink()
+{
+    const QUrl http(QStringLiteral("http://example.invalid/by-key.html"));
+    panel->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(panel.get()));
+    panel->topicView()->setFocus();
+    runJavaScript(
+        page(),
+        QStringLiteral("var a = document.getElementById('probe'); a.href = '%1'; a.focus()").arg(http.toString()));
+    QTRY_VERIFY(runJavaScript(page(), QStringLiteral("document.activeElement.id")).toString()
+                == QLatin1String("probe"));
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    QTRY_COMPARE_WITH_TIMEOUT(desktop->openedUrls.size(), 1, loadTimeout);
+    QCOMPARE(desktop->openedUrls.first(), http);
+    QVERIFY(refusalsWithoutReader().isEmpty());
+}
+
+void NavigationTest::hostMailLink_handedOnCleaned()
+{
+    panel->showUrl(QUrl(QStringLiteral("mailto:support@example.invalid?subject=Walls&attach=/etc/passwd")));
+    QTRY_COMPARE_WITH_TIMEOUT(desktop->openedUrls.size(), 1, loadTimeout);
+    QCOMPARE(desktop->openedUrls.first(), QUrl(QStringLiteral("mailto:support@example.invalid?subject=Walls")));
+    QCOMPARE(page()->url(), defaultUrl);
+}
+
+void NavigationTest::hugeRefusedUrl_loggedCut()
+{
+    constexpr int payload = 1000000;
+    runJavaScript(
+        page(),
+        QStringLiteral("document.getElementById('topic').src = 'data:text/html,' + 'a'.repeat(%1)").arg(payload));
+    const QString refused = QStringLiteral("Debug: Refused to hand the URL to the desktop: ");
+    QTRY_COMPARE_WITH_TIMEOUT(log->linesStartingWith(refused).size(), 1, loadTimeout);
+    const QString line = log->linesStartingWith(refused).first();
+    QVERIFY2(line.size() < refused.size() + maxLoggedUrlLength + 100, qPrintable(QString::number(line.size())));
+    QVERIFY2(line.endsWith(QStringLiteral("...) (%1 characters)").arg(payload + int(qstrlen("data:text/html,")))),
+             qPrintable(line.right(80)));
+}
+
 void NavigationTest::programFiles_neitherShownNorHandedOn_data()
 {
     QTest::addColumn<QString>("relativePath");
     QTest::newRow("execute bit") << QStringLiteral("Other/tool");
     QTest::newRow("desktop entry") << QStringLiteral("Other/launch.desktop");
     QTest::newRow("windows program") << QStringLiteral("Other/setup.exe");
+    QTest::newRow("elf without execute bit") << QStringLiteral("Other/manual");
+    QTest::newRow("through a link in the folder") << QStringLiteral("Help/Away/tool");
 }
 
 void NavigationTest::programFiles_neitherShownNorHandedOn()
@@ -387,13 +704,13 @@ void NavigationTest::programFiles_neitherShownNorHandedOn()
     QFETCH(QString, relativePath);
     const QUrl url = fileUrl(relativePath);
 
-    QSignalSpy loads(panel->topicView(), &QWebEngineView::loadFinished);
+    QSignalSpy starts(panel->topicView(), &QWebEngineView::loadStarted);
     panel->showUrl(url);
-    QVERIFY(loads.wait(loadTimeout));
-    QCOMPARE(loads.first().first().toBool(), false);
     QCOMPARE(log->linesStartingWith(QStringLiteral("Debug: Refused")),
-             QStringList{QStringLiteral("Debug: Refused to hand the URL to the desktop: QUrl(\"")
-                         + url.toDisplayString() + QStringLiteral("\")")});
+             QStringList{QStringLiteral("Debug: Refused to hand the URL to the desktop: ") + quoted(url)});
+    // A round trip through the page: a load the call had started would be under way by now.
+    QCOMPARE(runJavaScript(page(), QStringLiteral("document.title")).toString(), QStringLiteral("Default"));
+    QCOMPARE(starts.size(), 0);
     QVERIFY(desktop->openedUrls.isEmpty());
     QCOMPARE(page()->url(), defaultUrl);
 }

@@ -51,12 +51,15 @@ void ViewOverlaysTest::initTestCase()
 {
     QVERIFY(root.isValid());
     defaultUrl = QUrl::fromLocalFile(root.filePath(QStringLiteral("Help/Default.htm")));
-    writeFile(root.filePath(QStringLiteral("Help/Default.htm")),
-              "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Default</title></head>"
-              "<body style='margin: 0'><p style='height: 100px'>Nothing to point at here.</p>"
-              "<a id='probe' style='display: block; width: 300px; height: 60px' href='#'>The probe link</a>"
-              "</body></html>");
-    writeFile(root.filePath(QStringLiteral("Help/Content/Topic.htm")), "<html><body>Topic</body></html>");
+    QVERIFY(writeFile(root.filePath(QStringLiteral("Help/Default.htm")),
+                      "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Default</title></head>"
+                      "<body style='margin: 0'><p style='height: 100px'>Nothing to point at here.</p>"
+                      "<a id='probe' style='display: block; width: 300px; height: 60px' href='#'>The probe link</a>"
+                      "</body></html>"));
+    QVERIFY(writeFile(root.filePath(QStringLiteral("Help/Content/Topic.htm")), "<html><body>Topic</body></html>"));
+    // Only an existing document outside the help goes to the desktop; a program never does.
+    QVERIFY(writeFile(root.filePath(QStringLiteral("Other/Guide.pdf")), "%PDF-1.4\n"));
+    QVERIFY(writeFile(root.filePath(QStringLiteral("Other/setup.exe")), "MZ"));
 }
 
 void ViewOverlaysTest::init()

@@ -23,6 +23,8 @@ struct SinkState
     bool recordCreated = false;
     // Messages from static destructors that run after the record is gone are dropped.
     bool recordDestroyed = false;
+    // The file has reached its bound for this run.
+    bool full = false;
 };
 
 SinkState &sinkState()
@@ -33,10 +35,23 @@ SinkState &sinkState()
 
 thread_local bool writingOnThisThread = false;
 
-void writeLine(LogFile &log, QtMsgType type, const QString &message)
+void writeLine(LogFile &log, SinkState &state, QtMsgType type, const QString &message)
 {
-    log.stream << logPrefix(type) << message << '\n';
-    log.stream.flush();
+    if (state.full && type != QtFatalMsg)
+        return;
+    const QByteArray line = (logPrefix(type) + boundedLogMessage(message) + QLatin1Char('\n')).toUtf8();
+    if (!state.full && type != QtFatalMsg && log.file.pos() + line.size() > maxLogBytes) {
+        state.full = true;
+        const QString notice
+            = QStringLiteral("The log has reached %1 bytes; the rest of this run's messages are dropped.")
+                  .arg(maxLogBytes);
+        log.file.write((logPrefix(QtInfoMsg) + notice + QLatin1Char('\n')).toUtf8());
+        log.file.flush();
+        return;
+    }
+    // Written as bytes so that the bound counts what reaches the disk.
+    log.file.write(line);
+    log.file.flush();
 }
 
 } // namespace
@@ -56,6 +71,26 @@ QString logPrefix(QtMsgType type)
         return QStringLiteral("Info: ");
     }
     return QString();
+}
+
+QString boundedLogMessage(const QString &message)
+{
+    if (message.size() <= maxLogMessageLength)
+        return message;
+    // Never half a surrogate pair, which would reach the file as a replacement character.
+    const qsizetype kept
+        = message.at(maxLogMessageLength - 1).isHighSurrogate() ? maxLogMessageLength - 1 : maxLogMessageLength;
+    return message.left(kept) + QStringLiteral("... [cut: %1 characters in all]").arg(message.size());
+}
+
+QDebug operator<<(QDebug debug, const LoggedUrl &logged)
+{
+    const QString text = logged.url.toDisplayString();
+    if (text.size() <= maxLoggedUrlLength)
+        return debug << logged.url;
+    const QDebugStateSaver saver(debug);
+    debug.nospace() << "QUrl(" << text.left(maxLoggedUrlLength) << "...) (" << text.size() << " characters)";
+    return debug;
 }
 
 LogFile::LogFile()
@@ -116,7 +151,7 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const 
     if (log.file.handle() > 0) {
         // Index loop: writing may queue further messages behind the ones being written.
         for (std::size_t i = 0; i < state.pending.size(); ++i)
-            writeLine(log, state.pending[i].first, state.pending[i].second);
+            writeLine(log, state, state.pending[i].first, state.pending[i].second);
     }
     state.pending.clear();
     writingOnThisThread = false;

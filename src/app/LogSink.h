@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDebug>
 #include <QFile>
 #include <QTextStream>
+#include <QUrl>
 #include <QtGlobal>
 
 // The one per-process log record: the file under the per-user application-data folder and its stream.
@@ -24,3 +26,20 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const 
 
 // The line prefix for a message type; empty for a type that is none of Qt's five.
 QString logPrefix(QtMsgType type);
+
+// What one run may write, so that no page can fill the disk: a longer message is cut, and once the file holds
+// maxLogBytes, one line says so and later messages are dropped (a fatal one, which ends the run, still gets in).
+constexpr qsizetype maxLogMessageLength = 8000;
+constexpr qint64 maxLogBytes = 10 * 1024 * 1024;
+
+// The message text as one line of the log carries it.
+QString boundedLogMessage(const QString &message);
+
+// A URL as a log line shows it, streamed like a QUrl but cut after maxLoggedUrlLength characters, with its full
+// length noted: page-made URLs (data: above all) can be megabytes long.
+constexpr qsizetype maxLoggedUrlLength = 2000;
+struct LoggedUrl
+{
+    const QUrl &url;
+};
+QDebug operator<<(QDebug debug, const LoggedUrl &logged);

@@ -67,6 +67,10 @@ void HelpViewerWidget::loadIfLoadable(const QUrl &url)
         qDebug() << "Refused to load the URL into the view:" << url;
         return;
     }
+    // These loads come from the host or the reader, so what the view does not show may go to the desktop at once.
+    if (auto *helpPage = qobject_cast<HelpViewerWebEnginePage *>(page());
+        helpPage && helpPage->handOverUnlessShown(url))
+        return;
     load(url);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QUrlQuery>
 
 #include <algorithm>
 
@@ -24,42 +26,56 @@ QString fileNameOf(const QString &path)
     return path.mid(slash + 1);
 }
 
-// Files that Windows hands to an interpreter, an installer or the shell instead of a viewer. A Linux desktop
-// with Wine installed runs the Windows programs among them as well.
-bool hasWindowsProgramSuffix(const QString &localPath)
-{
-    static const QStringList programSuffixes = {
-        QStringLiteral("exe"),        QStringLiteral("com"),         QStringLiteral("bat"),
-        QStringLiteral("cmd"),        QStringLiteral("ps1"),         QStringLiteral("psm1"),
-        QStringLiteral("psd1"),       QStringLiteral("ps1xml"),      QStringLiteral("psc1"),
-        QStringLiteral("vb"),         QStringLiteral("vbs"),         QStringLiteral("vbe"),
-        QStringLiteral("js"),         QStringLiteral("jse"),         QStringLiteral("ws"),
-        QStringLiteral("wsf"),        QStringLiteral("wsc"),         QStringLiteral("wsh"),
-        QStringLiteral("sct"),        QStringLiteral("msi"),         QStringLiteral("msp"),
-        QStringLiteral("mst"),        QStringLiteral("scr"),         QStringLiteral("pif"),
-        QStringLiteral("lnk"),        QStringLiteral("url"),         QStringLiteral("website"),
-        QStringLiteral("hta"),        QStringLiteral("chm"),         QStringLiteral("cpl"),
-        QStringLiteral("msc"),        QStringLiteral("jar"),         QStringLiteral("reg"),
-        QStringLiteral("inf"),        QStringLiteral("ins"),         QStringLiteral("isp"),
-        QStringLiteral("scf"),        QStringLiteral("shb"),         QStringLiteral("shs"),
-        QStringLiteral("appref-ms"),  QStringLiteral("application"), QStringLiteral("gadget"),
-        QStringLiteral("appx"),       QStringLiteral("appxbundle"),  QStringLiteral("msix"),
-        QStringLiteral("msixbundle"), QStringLiteral("diagcab"),     QStringLiteral("settingcontent-ms"),
-        QStringLiteral("library-ms"), QStringLiteral("search-ms"),   QStringLiteral("searchconnector-ms"),
-        QStringLiteral("dll"),        QStringLiteral("sys"),         QStringLiteral("drv"),
-    };
-    QString name = fileNameOf(localPath);
-    // Windows drops trailing dots and spaces from file names, so "setup.exe. " still runs.
-    while (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
-        name.chop(1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString suffix = dot < 0 ? QString() : name.mid(dot + 1);
-    return programSuffixes.contains(suffix, Qt::CaseInsensitive);
-}
-
 bool isWebOrMailScheme(const QString &scheme)
 {
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
+}
+
+// Documents by their MIME type: what a viewer shows rather than what a shell, an interpreter or an installer runs.
+bool isDocumentMimeType(const QMimeType &type)
+{
+    if (!type.isValid() || type.isDefault())
+        return false;
+    static const QStringList names = {
+        QStringLiteral("application/pdf"),
+        QStringLiteral("text/plain"),
+        QStringLiteral("text/csv"),
+        QStringLiteral("text/markdown"),
+        QStringLiteral("text/rtf"),
+        QStringLiteral("application/rtf"),
+        QStringLiteral("text/html"),
+        QStringLiteral("application/xhtml+xml"),
+        QStringLiteral("application/msword"),
+        QStringLiteral("application/vnd.ms-excel"),
+        QStringLiteral("application/vnd.ms-powerpoint"),
+    };
+    // Macro-enabled office formats carry their own MIME types (vnd.ms-word.document.macroEnabled.12, ...) and stay
+    // out; the script types (text/x-python, application/x-shellscript, application/x-desktop) only inherit
+    // text/plain, so comparing names, not inheritance, keeps them out too.
+    static const QStringList prefixes = {
+        QStringLiteral("image/"),
+        QStringLiteral("audio/"),
+        QStringLiteral("video/"),
+        QStringLiteral("application/vnd.openxmlformats-officedocument."),
+        QStringLiteral("application/vnd.oasis.opendocument."),
+    };
+    const QString name = type.name();
+    return names.contains(name)
+        || std::any_of(prefixes.cbegin(), prefixes.cend(), [&name](const QString &p) { return name.startsWith(p); });
+}
+
+// The name says what the desktop takes the file for, the content what it is: both must be a document, or the
+// content the container the named type is stored in (an office file is a zip archive, an HTML file plain text), or
+// content with no magic of its own (some audio files), which the desktop too can only take by its name. Programs,
+// scripts and desktop entries all have their magic.
+bool isDocumentByNameAndContent(const QString &path)
+{
+    const QMimeDatabase database;
+    const QMimeType byName = database.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    if (!isDocumentMimeType(byName))
+        return false;
+    const QMimeType byContent = database.mimeTypeForFile(path, QMimeDatabase::MatchContent);
+    return byContent.isDefault() || isDocumentMimeType(byContent) || byName.inherits(byContent.name());
 }
 
 } // namespace
@@ -87,21 +103,71 @@ bool isInsideFolder(const QString &folderPath, const QString &localPath)
     return path.startsWith(prefix, Qt::CaseSensitive);
 }
 
-bool isProgramFile(const QString &localPath, ProgramRules rules)
+QString resolvedPath(const QString &path)
 {
-    if (rules == ProgramRules::Windows) {
-        // A colon in a file name names an alternate data stream, which no document link needs.
-        return fileNameOf(localPath).contains(QLatin1Char(':')) || hasWindowsProgramSuffix(localPath);
+    if (path.isEmpty() || namesAnotherMachine(path))
+        return path;
+    // Dot-dot is taken as written first, as the engine does with a file URL, so that only existing folders are
+    // asked to resolve.
+    const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString existing = cleaned;
+    QString rest;
+    for (;;) {
+        const QString canonical = QFileInfo(existing).canonicalFilePath();
+        if (!canonical.isEmpty())
+            return rest.isEmpty() ? canonical : QDir::cleanPath(canonical + separator + rest);
+        const QFileInfo info(existing);
+        const QString parent = info.absolutePath();
+        if (parent == existing)
+            return cleaned;
+        rest = rest.isEmpty() ? info.fileName() : info.fileName() + separator + rest;
+        existing = parent;
     }
-    if (hasWindowsProgramSuffix(localPath))
-        return true;
-    const QFileInfo info(localPath);
-    const QString suffix = info.suffix();
-    if (suffix.compare(QStringLiteral("desktop"), Qt::CaseInsensitive) == 0
-        || suffix.compare(QStringLiteral("appimage"), Qt::CaseInsensitive) == 0)
-        return true;
-    // A folder is opened, not run, although it carries execute bits; a link counts as what it points to.
-    return info.isFile() && info.isExecutable();
+}
+
+bool isInsideHelpFolder(const QString &folderPath, const QString &localPath)
+{
+    if (folderPath.isEmpty() || localPath.isEmpty())
+        return false;
+    return isInsideFolder(resolvedPath(folderPath), resolvedPath(localPath));
+}
+
+bool hasWindowsDocumentSuffix(const QString &fileName)
+{
+    static const QStringList documentSuffixes = {
+        QStringLiteral("pdf"),  QStringLiteral("txt"),  QStringLiteral("csv"),  QStringLiteral("rtf"),
+        QStringLiteral("htm"),  QStringLiteral("html"), QStringLiteral("png"),  QStringLiteral("jpg"),
+        QStringLiteral("jpeg"), QStringLiteral("gif"),  QStringLiteral("bmp"),  QStringLiteral("tif"),
+        QStringLiteral("tiff"), QStringLiteral("webp"), QStringLiteral("mp3"),  QStringLiteral("wav"),
+        QStringLiteral("wma"),  QStringLiteral("m4a"),  QStringLiteral("flac"), QStringLiteral("ogg"),
+        QStringLiteral("mp4"),  QStringLiteral("m4v"),  QStringLiteral("mov"),  QStringLiteral("avi"),
+        QStringLiteral("wmv"),  QStringLiteral("mkv"),  QStringLiteral("webm"), QStringLiteral("doc"),
+        QStringLiteral("docx"), QStringLiteral("xls"),  QStringLiteral("xlsx"), QStringLiteral("ppt"),
+        QStringLiteral("pptx"), QStringLiteral("odt"),  QStringLiteral("ods"),  QStringLiteral("odp"),
+        QStringLiteral("odg"),
+    };
+    QString name = fileNameOf(fileName);
+    // A colon in a file name names an alternate data stream, which no document link needs.
+    if (name.contains(QLatin1Char(':')))
+        return false;
+    // Windows drops trailing dots and spaces from file names, so "setup.exe. " still runs.
+    while (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 && documentSuffixes.contains(name.mid(dot + 1), Qt::CaseInsensitive);
+}
+
+bool isDocumentFile(const QString &localPath, ProgramRules rules)
+{
+    if (localPath.isEmpty() || namesAnotherMachine(localPath))
+        return false;
+    const QString path = resolvedPath(localPath);
+    // Devices, pipes, folders and files that are not there yet are no documents.
+    if (!QFileInfo(path).isFile())
+        return false;
+    if (rules == ProgramRules::Windows)
+        return hasWindowsDocumentSuffix(path) && hasWindowsDocumentSuffix(localPath);
+    return isDocumentByNameAndContent(path);
 }
 
 bool mayOpenOnDesktop(const QUrl &url, ProgramRules rules)
@@ -112,10 +178,8 @@ bool mayOpenOnDesktop(const QUrl &url, ProgramRules rules)
         return true;
     if (!url.isLocalFile())
         return false;
-    // Whether a file on another machine is a program cannot be told from here.
-    const QString localPath = url.toLocalFile();
-    return url.host().isEmpty() && !localPath.isEmpty() && !namesAnotherMachine(localPath)
-        && !isProgramFile(localPath, rules);
+    // What a file on another machine is cannot be told from here.
+    return url.host().isEmpty() && isDocumentFile(url.toLocalFile(), rules);
 }
 
 Decision decide(const QString &helpFolderPath, const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame,
@@ -124,10 +188,44 @@ Decision decide(const QString &helpFolderPath, const QUrl &url, QWebEnginePage::
     if (!helpFolderPath.isEmpty() && url.isLocalFile()) {
         if (type == QWebEnginePage::NavigationTypeLinkClicked && isMainFrame)
             return Decision::Ignore;
-        if (isInsideFolder(helpFolderPath, url.toLocalFile()))
+        if (url.host().isEmpty() && isInsideHelpFolder(helpFolderPath, url.toLocalFile()))
             return Decision::Accept;
     }
     return mayOpenOnDesktop(url, rules) ? Decision::OpenOnDesktop : Decision::Block;
+}
+
+bool mayRequest(const QString &helpFolderPath, const QUrl &url, QWebEngineUrlRequestInfo::ResourceType type)
+{
+    if (type == QWebEngineUrlRequestInfo::ResourceTypeWebSocket)
+        return false;
+    if (url.scheme() != QLatin1String("file"))
+        return true;
+    return url.host().isEmpty() && isInsideHelpFolder(helpFolderPath, url.toLocalFile());
+}
+
+QUrl urlForDesktop(const QUrl &url)
+{
+    if (url.isLocalFile())
+        return QUrl::fromLocalFile(resolvedPath(url.toLocalFile()));
+    if (url.scheme() != QLatin1String("mailto"))
+        return url;
+    static const QStringList kept = {QStringLiteral("to"), QStringLiteral("cc"), QStringLiteral("bcc"),
+                                     QStringLiteral("subject"), QStringLiteral("body")};
+    // Items are kept as written; only their names are decoded to be compared, so "%61ttach" counts as "attach".
+    QStringList items;
+    const QStringList written = url.query(QUrl::FullyEncoded).split(QLatin1Char('&'), Qt::SkipEmptyParts);
+    for (const QString &item : written) {
+        const QString name = QUrl::fromPercentEncoding(item.section(QLatin1Char('='), 0, 0).toLatin1());
+        if (kept.contains(name, Qt::CaseInsensitive))
+            items.append(item);
+    }
+    QUrl cleaned = url;
+    cleaned.setFragment(QString());
+    if (items.isEmpty())
+        cleaned.setQuery(QString());
+    else
+        cleaned.setQuery(items.join(QLatin1Char('&')), QUrl::StrictMode);
+    return cleaned;
 }
 
 bool isLoadable(const QUrl &url)

@@ -3,16 +3,18 @@
 #include <QString>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <QWebEngineUrlRequestInfo>
 
-// What the main view does with a navigation: the decision is kept free of the page so tests can ask it directly.
+// What the main view does with a navigation, and what a page may request: the decisions are kept free of the page
+// so tests (and the view's link status) can ask them directly. Paths are compared once links are resolved.
 namespace NavigationPolicy {
 
 enum class Decision
 {
     Accept, // the view shows it
     Ignore, // refused, nothing else happens
-    OpenOnDesktop, // refused in the view and handed to the desktop's handler
-    Block, // refused and not handed on: the desktop could run it
+    OpenOnDesktop, // refused in the view and handed to the desktop's handler, when the reader or the host asked
+    Block, // refused and not handed on: the desktop could run it, or has no business with it
 };
 
 // Which desktop decides what a file does when it is opened; a parameter so both can be tested on one system.
@@ -25,16 +27,36 @@ enum class ProgramRules
 ProgramRules nativeProgramRules();
 
 // True when the normalised path is the folder itself or lies below it on a separator boundary (case-sensitive).
+// Plain text: links are not followed.
 bool isInsideFolder(const QString &folderPath, const QString &localPath);
 
-// True when the desktop would run the file rather than open it as a document.
-bool isProgramFile(const QString &localPath, ProgramRules rules);
+// The absolute path with every symbolic link resolved; for a path that does not exist (yet), its nearest existing
+// folder is resolved and the rest kept as written.
+QString resolvedPath(const QString &path);
+
+// As isInsideFolder, on the resolved paths: a link inside the folder that points outside is outside.
+bool isInsideHelpFolder(const QString &folderPath, const QString &localPath);
+
+// True for a file name with a suffix the Windows shell opens as a document, not a program.
+bool hasWindowsDocumentSuffix(const QString &fileName);
+
+// True when the file exists, is a regular file and is a document the desktop may open: by suffix under Windows
+// rules (what its shell goes by), by name and content together under Unix rules.
+bool isDocumentFile(const QString &localPath, ProgramRules rules);
 
 // True for the URLs the desktop may have: web and mail links, and local files that are documents.
 bool mayOpenOnDesktop(const QUrl &url, ProgramRules rules);
 
 Decision decide(const QString &helpFolderPath, const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame,
                 ProgramRules rules = nativeProgramRules());
+
+// True when a page may make the request: files only inside the help folder, no WebSocket at all (local help has
+// no server to talk to); everything else as the engine rules.
+bool mayRequest(const QString &helpFolderPath, const QUrl &url, QWebEngineUrlRequestInfo::ResourceType type);
+
+// What the desktop is given: a mail link with only its recipients, subject and body (some mail programs attach a
+// named local file), a local file by its resolved path (what was checked), anything else as it is.
+QUrl urlForDesktop(const QUrl &url);
 
 // True for the URLs the view may be asked to load: files, and what the desktop may open.
 bool isLoadable(const QUrl &url);

@@ -1,0 +1,23 @@
+#include "webview/PageRequestInterceptor.h"
+
+#include "app/LogSink.h"
+#include "webview/NavigationPolicy.h"
+
+#include <QDebug>
+
+PageRequestInterceptor::PageRequestInterceptor(const QString &helpFolderPath, QObject *parent)
+    : QWebEngineUrlRequestInterceptor(parent)
+    , helpFolderPath(helpFolderPath)
+{ }
+
+PageRequestInterceptor::~PageRequestInterceptor() = default;
+
+void PageRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
+{
+    const QUrl url = info.requestUrl();
+    if (NavigationPolicy::mayRequest(helpFolderPath, url, info.resourceType()))
+        return;
+    info.block(true);
+    qDebug().nospace() << "Refused a request of the page, resource type " << int(info.resourceType()) << " for "
+                       << LoggedUrl{url};
+}
