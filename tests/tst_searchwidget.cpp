@@ -8,39 +8,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace PanelTestTools;
+
 namespace {
 
-const QColor notFoundTint(255, 0, 0, 127);
 constexpr int barHeight = 50;
 
 QString emission(const QList<QVariant> &arguments)
 {
     return arguments.at(0).toString() + QLatin1Char('|') + QString::number(arguments.at(1).toBool()) + QLatin1Char('|')
         + QString::number(arguments.at(2).toBool());
-}
-
-QPushButton *buttonWithText(QWidget *parent, const QString &text)
-{
-    const QList<QPushButton *> buttons = parent->findChildren<QPushButton *>();
-    for (QPushButton *button : buttons) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
-
-bool hasBaseAndWindow(const QLineEdit *lineEdit, const QColor &color)
-{
-    const QPalette palette = lineEdit->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        if (palette.color(group, QPalette::Base) != color || palette.color(group, QPalette::Window) != color)
-            return false;
-    }
-    return true;
 }
 
 // A window that holds the bar as the panel does: placed by a layout, hidden until shown.
@@ -69,39 +49,12 @@ struct BarHost
     QPushButton *next = nullptr;
 };
 
-// The bar in the panel as the viewer builds it, over a real page, reached through the panel's find action.
-struct PanelBar
-{
-    explicit PanelBar(const QUrl &page, int width = 1000)
-        : window(page)
-    {
-        window.window.resize(width, 500);
-        bar = window.panel->findChild<SearchWidget *>();
-        findAction = window.panel->findChild<QAction *>(QStringLiteral("findInPageAction"));
-        if (bar) {
-            lineEdit = bar->findChild<QLineEdit *>();
-            count = bar->findChild<QLabel *>(QStringLiteral("matchCountLabel"));
-        }
-    }
-
-    bool isComplete() const { return bar && findAction && lineEdit && count; }
-    QWidget *view() const { return window.panel->topicView(); }
-    void press(const QKeySequence &keys) { QTest::keySequence(QApplication::focusWidget(), keys); }
-
-    PanelTestTools::PanelWindow window;
-    SearchWidget *bar = nullptr;
-    QAction *findAction = nullptr;
-    QLineEdit *lineEdit = nullptr;
-    QLabel *count = nullptr;
-};
-
 } // namespace
 
 class SearchWidgetTest final : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void triggers_emitSearches_data();
     void triggers_emitSearches();
     void showing_focusesTheField();
@@ -109,27 +62,7 @@ private slots:
     void answer_tintsOnlyAMissWithText();
     void sizeHint_isFiftyHigh();
     void toolTips_nameTheShortcuts();
-
-    void inPanel_keysAsInOtherFindBars();
-    void inPanel_countsMatches_data();
-    void inPanel_countsMatches();
-    void inPanel_smallWindowNotWidened_data();
-    void inPanel_smallWindowNotWidened();
-
-private:
-    QTemporaryDir root;
-    QUrl pageUrl;
 };
-
-void SearchWidgetTest::initTestCase()
-{
-    QVERIFY(root.isValid());
-    const QString path = root.filePath(QStringLiteral("Help/Default.htm"));
-    writeFile(path,
-              "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Default</title></head><body>"
-              "<p>A needle in the hay.</p><p>Another needle.</p><p>The last needle.</p></body></html>");
-    pageUrl = QUrl::fromLocalFile(path);
-}
 
 void SearchWidgetTest::triggers_emitSearches_data()
 {
@@ -271,16 +204,16 @@ void SearchWidgetTest::answer_tintsOnlyAMissWithText()
     BarHost host;
     QVERIFY(host.isComplete());
     const QColor windowColor = host.lineEdit->palette().color(QPalette::Window);
-    QVERIFY(windowColor != notFoundTint);
+    QVERIFY(windowColor != findMissTint);
 
     // From a tinted field, so that the untinted cases show the tint being taken away.
     host.lineEdit->setText(QStringLiteral("earlier"));
     host.bar->onFindTextFinished(false);
-    QVERIFY(hasBaseAndWindow(host.lineEdit, notFoundTint));
+    QVERIFY(hasBaseAndWindow(host.lineEdit, findMissTint));
 
     host.lineEdit->setText(text);
     host.bar->onFindTextFinished(found);
-    QVERIFY(hasBaseAndWindow(host.lineEdit, tinted ? notFoundTint : windowColor));
+    QVERIFY(hasBaseAndWindow(host.lineEdit, tinted ? findMissTint : windowColor));
     if (tinted)
         QCOMPARE(host.lineEdit->palette().color(QPalette::Base).alpha(), 127);
 }
@@ -307,148 +240,6 @@ void SearchWidgetTest::toolTips_nameTheShortcuts()
              QStringLiteral("Find Next  (") + findNext.toString(QKeySequence::NativeText) + QLatin1Char(')'));
     QCOMPARE(host.checkBox->toolTip(), QStringLiteral("Toggle Case Sensitive Search  (Ctrl+4)"));
     QCOMPARE(host.lineEdit->placeholderText(), QStringLiteral("--Enter Search Term--"));
-}
-
-void SearchWidgetTest::inPanel_keysAsInOtherFindBars()
-{
-    PanelBar host(pageUrl);
-    QVERIFY(host.isComplete());
-    QVERIFY(host.window.showAndLoad());
-    host.view()->setFocus();
-    QTRY_VERIFY(host.view()->hasFocus());
-
-    host.press(QKeySequence::Find);
-    QTRY_VERIFY(host.lineEdit->hasFocus());
-    QVERIFY(host.bar->isVisible() && host.findAction->isChecked());
-    QTest::keyClicks(host.lineEdit, QStringLiteral("needle"));
-
-    // Ctrl+F with the bar open, from the page: back to the field, its term selected, the bar still open.
-    host.view()->setFocus();
-    QTRY_VERIFY(host.view()->hasFocus());
-    host.press(QKeySequence::Find);
-    QTRY_VERIFY(host.lineEdit->hasFocus());
-    QVERIFY(host.bar->isVisible() && host.findAction->isChecked());
-    QCOMPARE(host.lineEdit->selectedText(), QStringLiteral("needle"));
-
-    // Esc closes the bar, whatever in it has the focus, and the page has the focus again.
-    for (const QString &focus : {QStringLiteral("field"), QStringLiteral("Next button")}) {
-        if (focus == QLatin1String("Next button")) {
-            host.press(QKeySequence::Find);
-            QTRY_VERIFY(host.lineEdit->hasFocus());
-            QPushButton *next = buttonWithText(host.bar, QStringLiteral("Next"));
-            QVERIFY(next);
-            next->setFocus();
-            QTRY_VERIFY(next->hasFocus());
-        }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QVERIFY2(!host.bar->isVisible() && !host.findAction->isChecked(), qPrintable(focus));
-        QTRY_VERIFY2(host.view()->hasFocus(), qPrintable(focus));
-
-        // Opened again, the bar offers the earlier term, selected, so that typing replaces it.
-        host.press(QKeySequence::Find);
-        QTRY_VERIFY(host.lineEdit->hasFocus());
-        QVERIFY(host.bar->isVisible() && host.findAction->isChecked());
-        QCOMPARE(host.lineEdit->selectedText(), QStringLiteral("needle"));
-    }
-}
-
-void SearchWidgetTest::inPanel_countsMatches_data()
-{
-    QTest::addColumn<QStringList>("actions");
-    QTest::addColumn<QString>("count");
-    QTest::addColumn<bool>("tinted");
-
-    QTest::newRow("first of three") << QStringList{QStringLiteral("type:needle")} << QStringLiteral("1 of 3") << false;
-    QTest::newRow("return steps on") << QStringList{QStringLiteral("type:needle"), QStringLiteral("return"),
-                                                    QStringLiteral("return")}
-                                     << QStringLiteral("3 of 3") << false;
-    QTest::newRow("shift return steps back")
-        << QStringList{QStringLiteral("type:needle"), QStringLiteral("shift+return")} << QStringLiteral("3 of 3")
-        << false;
-    QTest::newRow("a miss, in words and by the tint")
-        << QStringList{QStringLiteral("type:needles")} << QStringLiteral("No matches") << true;
-    QTest::newRow("case sensitive miss") << QStringList{QStringLiteral("type:Needle"), QStringLiteral("case")}
-                                         << QStringLiteral("No matches") << true;
-    QTest::newRow("emptied field counts nothing")
-        << QStringList{QStringLiteral("type:needle"), QStringLiteral("clear")} << QString() << false;
-}
-
-void SearchWidgetTest::inPanel_countsMatches()
-{
-    QFETCH(QStringList, actions);
-    QFETCH(QString, count);
-    QFETCH(bool, tinted);
-
-    PanelBar host(pageUrl);
-    QVERIFY(host.isComplete());
-    QVERIFY(host.window.showAndLoad());
-    host.findAction->trigger();
-    QTRY_VERIFY(host.lineEdit->hasFocus());
-    QSignalSpy answers(host.window.panel->topicView(), &HelpViewerWidget::findTextFinished);
-
-    for (const QString &action : actions) {
-        const qsizetype before = answers.count();
-        if (action.startsWith(QLatin1String("type:"))) {
-            QTest::keyClicks(host.lineEdit, action.mid(5));
-        } else if (action == QLatin1String("return")) {
-            QTest::keyClick(host.lineEdit, Qt::Key_Return);
-        } else if (action == QLatin1String("shift+return")) {
-            QTest::keyClick(host.lineEdit, Qt::Key_Return, Qt::ShiftModifier);
-        } else if (action == QLatin1String("case")) {
-            host.bar->findChild<QCheckBox *>()->click();
-        } else if (action == QLatin1String("clear")) {
-            host.lineEdit->clear();
-        }
-        // Each step waits for the page's answer, so that the next one steps from there.
-        QTRY_VERIFY_WITH_TIMEOUT(answers.count() > before, PanelTestTools::loadTimeout);
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(host.count->text(), count, PanelTestTools::loadTimeout);
-    QCOMPARE(hasBaseAndWindow(host.lineEdit, notFoundTint), tinted);
-}
-
-void SearchWidgetTest::inPanel_smallWindowNotWidened_data()
-{
-    QTest::addColumn<int>("width");
-    QTest::addColumn<bool>("roomForTexts");
-
-    QTest::newRow("wide: captions and button texts") << 1000 << true;
-    QTest::newRow("narrow: fits without them") << 320 << false;
-}
-
-void SearchWidgetTest::inPanel_smallWindowNotWidened()
-{
-    QFETCH(int, width);
-    QFETCH(bool, roomForTexts);
-
-    PanelBar host(pageUrl, width);
-    QVERIFY(host.isComplete());
-    QVERIFY(host.window.showAndLoad());
-    const int shownWidth = host.window.window.width();
-    const int leastWidth = host.window.window.minimumSizeHint().width();
-    QVERIFY(leastWidth <= width);
-
-    host.findAction->trigger();
-    QTRY_VERIFY(host.lineEdit->hasFocus());
-    QTest::keyClicks(host.lineEdit, QStringLiteral("needles"));
-    QTRY_COMPARE_WITH_TIMEOUT(host.count->text(), QStringLiteral("No matches"), PanelTestTools::loadTimeout);
-    QApplication::processEvents(); // the layout requests that the bar's texts posted
-    QCOMPARE(host.window.window.width(), shownWidth);
-    QCOMPARE(host.window.window.minimumSizeHint().width(), leastWidth);
-
-    // Whatever the bar gave up, what it shows lies inside it.
-    const QList<QWidget *> parts = host.bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    for (const QWidget *part : parts) {
-        if (part->isVisible())
-            QVERIFY2(host.bar->rect().contains(part->geometry()), part->metaObject()->className());
-    }
-    QPushButton *next = nullptr;
-    for (QPushButton *button : host.bar->findChildren<QPushButton *>()) {
-        if (button->toolTip().startsWith(QLatin1String("Find Next")))
-            next = button;
-    }
-    QVERIFY(next);
-    QCOMPARE(next->text() == QLatin1String("Next"), roomForTexts);
-    QCOMPARE(next->shortcut(), QKeySequence(QKeySequence::FindNext));
 }
 
 HELPVIEWER_TEST_MAIN(SearchWidgetTest)

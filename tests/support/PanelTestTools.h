@@ -12,10 +12,12 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +33,30 @@ namespace PanelTestTools {
 
 constexpr int loadTimeout = 30000;
 constexpr int outputTimeout = 60000;
+
+// The find field's tint when a term with text is not found.
+inline const QColor findMissTint(255, 0, 0, 127);
+
+inline QPushButton *buttonWithText(QWidget *parent, const QString &text)
+{
+    const QList<QPushButton *> buttons = parent->findChildren<QPushButton *>();
+    for (QPushButton *button : buttons) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+// Whether the line edit's Base and Window roles are the colour in every colour group.
+inline bool hasBaseAndWindow(const QLineEdit *lineEdit, const QColor &color)
+{
+    const QPalette palette = lineEdit->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (palette.color(group, QPalette::Base) != color || palette.color(group, QPalette::Window) != color)
+            return false;
+    }
+    return true;
+}
 
 // A main window with the panel as its central widget, as the viewer builds it.
 class PanelWindow final
