@@ -13,6 +13,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 namespace {
@@ -20,6 +23,31 @@ namespace {
 // Printers cut what lies closer to the paper's edge, on every side.
 constexpr double pageMarginInches = 0.5;
 constexpr QMarginsF pageMargins(pageMarginInches, pageMarginInches, pageMarginInches, pageMarginInches);
+// The web engine prints the page without margins of its own on the printer's printable area, and then scales that
+// to fit the whole paper: side margins on the printer would enlarge the print and push it off the paper's right
+// edge. So the printer keeps the top and bottom margins, and the page itself keeps its distance from the sides.
+constexpr QMarginsF printerMargins(0.0, pageMarginInches, 0.0, pageMarginInches);
+
+QPageLayout layoutWithMargins(const QMarginsF &margins)
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, margins, QPageLayout::Inch,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+QWebEngineScript sideMarginsForPrint()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("sideMarginsForPrint"));
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(QStringLiteral("(() => { const style = document.createElement('style');"
+                                        " style.textContent = 'html { padding-left: %1in !important;"
+                                        " padding-right: %1in !important; }';"
+                                        " (document.head || document.documentElement).appendChild(style); })();")
+                             .arg(pageMarginInches));
+    return script;
+}
 
 } // namespace
 
@@ -36,15 +64,14 @@ OutputJob::~OutputJob()
 
 QPageLayout OutputJob::pageLayout()
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, pageMargins, QPageLayout::Inch,
-                       QMarginsF(0, 0, 0, 0));
+    return layoutWithMargins(pageMargins);
 }
 
 std::unique_ptr<QPrinter> OutputJob::createPrinter()
 {
     auto created = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    created->setFullPage(true);
-    created->setPageLayout(pageLayout());
+    // Not a full page: the print starts below the printer's top margin.
+    created->setPageLayout(layoutWithMargins(printerMargins));
     return created;
 }
 
@@ -142,6 +169,7 @@ void OutputJob::loadTopicForOutput(const QUrl &topicUrl, bool forPdf)
         connect(view, &QWebEngineView::loadFinished, this, &OutputJob::onLoadPageForPdfExportFinished,
                 Qt::SingleShotConnection);
     } else {
+        view->page()->scripts().insert(sideMarginsForPrint());
         connect(view, &QWebEngineView::printFinished, this, &OutputJob::onPrintingFinished);
         connect(view, &QWebEngineView::loadFinished, this, &OutputJob::onLoadPageForPrintingFinished,
                 Qt::SingleShotConnection);
