@@ -41,8 +41,10 @@ public:
     // For tests: the hidden view while the job runs.
     QWebEngineView *hiddenView() const { return outputView.get(); }
 
+    // The exported page: A4, half an inch from every edge.
     static QPageLayout pageLayout();
-    // A printer set up for the job's page layout, as the print dialog gets it.
+    // A printer set up for the same page, as the print dialog gets it. It holds only the top and bottom margins;
+    // the page being printed keeps its own distance from the sides.
     static std::unique_ptr<QPrinter> createPrinter();
     // The name a file of the topic gets: the page title's base name, or "Exported Help".
     static QString documentName(const QString &pageTitle);
