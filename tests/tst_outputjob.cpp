@@ -96,6 +96,8 @@ private slots:
     void putOut_writesFileOrEndsCleanly();
     void topicNavigatesItself_onlyFirstLoadIsPutOut_data();
     void topicNavigatesItself_onlyFirstLoadIsPutOut();
+    void putOut_keepsHalfInchFromEveryEdge_data();
+    void putOut_keepsHalfInchFromEveryEdge();
 
 private:
     QUrl topic(const QString &name) const { return QUrl::fromLocalFile(help.filePath(name)); }
@@ -117,6 +119,13 @@ void OutputJobTest::initTestCase()
                        + "<script>window.addEventListener('load', () => "
                          "setTimeout(() => location.replace('Arrived.htm'), 0));</script>"));
     writeFile(help.filePath(QStringLiteral("Arrived.htm")), page("Arrived", "<h1>Second topic</h1>"));
+    // Text from the page's very edge, in lines long enough to reach its other side, over more than one page.
+    writeFile(help.filePath(QStringLiteral("Edges.htm")),
+              page("Edges",
+                   "<style>body { margin: 0 }</style>"
+                       + QByteArray("<p>Walls are drawn segment by segment along the pointer, and each segment joins "
+                                    "the one before it at a corner the tool cleans up by itself.</p>")
+                             .repeated(60)));
 }
 
 void OutputJobTest::suggestedPdfFile_data()
@@ -230,6 +239,51 @@ void OutputJobTest::topicNavigatesItself_onlyFirstLoadIsPutOut()
         }
     }
     QVERIFY2(navigatedWhileRunning, "the page never navigated while a job ran");
+}
+
+void OutputJobTest::putOut_keepsHalfInchFromEveryEdge_data()
+{
+    QTest::addColumn<bool>("forPdf");
+
+    QTest::newRow("export") << true;
+    QTest::newRow("print to a PDF file") << false;
+}
+
+void OutputJobTest::putOut_keepsHalfInchFromEveryEdge()
+{
+    QFETCH(bool, forPdf);
+
+    // In points, as the PDF measures its pages; a printer would cut what lies closer to the edge.
+    constexpr double margin = 36.0;
+    constexpr double tolerance = 3.0;
+    const QSizeF a4(595.28, 841.89);
+
+    DesktopRecorder desktop;
+    const QString file
+        = target(QStringLiteral("edges ") + QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
+    WatchedJob watched;
+    watched.start(forPdf, topic(QStringLiteral("Edges.htm")), file);
+    QVERIFY(watched.waitForEnd());
+    QVERIFY(PanelTestTools::isA4(PanelTestTools::pdfPageSize(file)));
+
+    // The printed pages are images: their ink, rendered at one pixel a point, stands in for the words. A page
+    // after the first shows whether the margins hold on every page.
+    constexpr int pointsPerInch = 72;
+    const QRectF content = forPdf
+        ? PanelTestTools::pdfTextBounds(file)
+        : QRectF(PanelTestTools::inkBounds(PanelTestTools::pdfPage(file, 1, pointsPerInch))
+                 | PanelTestTools::inkBounds(PanelTestTools::pdfPage(file, 2, pointsPerInch)));
+    const QRectF allowed
+        = QRectF(QPointF(0, 0), a4)
+              .adjusted(margin - tolerance, margin - tolerance, tolerance - margin, tolerance - margin);
+    const QString where = QStringLiteral("content at %1, %2 to %3, %4")
+                              .arg(content.left())
+                              .arg(content.top())
+                              .arg(content.right())
+                              .arg(content.bottom());
+    QVERIFY2(!content.isEmpty() && allowed.contains(content), qPrintable(where));
+    // The text starts at the margin, not somewhere further in where any margin would pass.
+    QVERIFY2(content.left() < margin + tolerance, qPrintable(where));
 }
 
 HELPVIEWER_TEST_MAIN(OutputJobTest)

@@ -1,7 +1,8 @@
+#include "DesktopRecorder.h"
 #include "PanelTestTools.h"
 #include "TestMain.h"
-#include "DesktopRecorder.h"
 #include "app/SettingsKeys.h"
+#include "output/ExportNotice.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -56,6 +57,11 @@ QString storedExportFolder()
     return QSettings().value(SettingsKeys::exportPdfDirectory()).toString();
 }
 
+QString downloadFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+}
+
 } // namespace
 
 class PdfExportTest final : public QObject
@@ -64,6 +70,7 @@ class PdfExportTest final : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void suggestedFile_cancelReturnsSilentlyToIdle_data();
     void suggestedFile_cancelReturnsSilentlyToIdle();
     void export_writesBareTopicOnA4AndOpensIt_data();
@@ -72,6 +79,8 @@ private slots:
     void noTopicPage_suggestsExportedHelpAndFails();
     void pagePrintRequestWhileExporting_showsBusyBoxAndExportGoesOn();
     void windowGoesWhileExporting_cursorRestored();
+    void exportNotice_namesFileAndOpensFolder_data();
+    void exportNotice_namesFileAndOpensFolder();
 
 private:
     QUrl helpPage(const QString &relativePath) const { return QUrl::fromLocalFile(help.filePath(relativePath)); }
@@ -111,6 +120,12 @@ void PdfExportTest::init()
     QSettings().clear();
 }
 
+void PdfExportTest::cleanup()
+{
+    // A case may have taken it away.
+    QDir().mkpath(downloadFolder());
+}
+
 QString PdfExportTest::outputFolder(const QString &name) const
 {
     const QString folder = output.filePath(name);
@@ -123,19 +138,25 @@ void PdfExportTest::suggestedFile_cancelReturnsSilentlyToIdle_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("folderStored");
+    QTest::addColumn<bool>("folderExists");
     QTest::addColumn<QString>("suggestedName");
 
     QTest::newRow("plain title") << "Content/Plain.htm"
-                                 << "Wall Tools" << true << "Wall Tools.pdf";
+                                 << "Wall Tools" << true << true << "Wall Tools.pdf";
     QTest::newRow("title with folder and full stop") << "Content/Versioned.htm"
-                                                     << "Walls/Wall Tools 2.0" << true << "Wall Tools 2.pdf";
+                                                     << "Walls/Wall Tools 2.0" << true << true << "Wall Tools 2.pdf";
     QTest::newRow("title without base name") << "Content/Dotted.htm"
-                                             << ".Net Settings" << true << "Exported Help.pdf";
+                                             << ".Net Settings" << true << true << "Exported Help.pdf";
     // The web engine reports the file name as the title of a page whose title is empty.
     QTest::newRow("empty title element") << "Content/Untitled.htm"
-                                         << "Untitled.htm" << true << "Untitled.pdf";
+                                         << "Untitled.htm" << true << true << "Untitled.pdf";
     QTest::newRow("no folder stored yet") << "Content/Plain.htm"
-                                          << "Wall Tools" << false << "Wall Tools.pdf";
+                                          << "Wall Tools" << false << true << "Wall Tools.pdf";
+    // Both start in the home folder.
+    QTest::newRow("stored folder gone") << "Content/Plain.htm"
+                                        << "Wall Tools" << true << false << "Wall Tools.pdf";
+    QTest::newRow("no download folder") << "Content/Plain.htm"
+                                        << "Wall Tools" << false << false << "Wall Tools.pdf";
 }
 
 void PdfExportTest::suggestedFile_cancelReturnsSilentlyToIdle()
@@ -143,13 +164,18 @@ void PdfExportTest::suggestedFile_cancelReturnsSilentlyToIdle()
     QFETCH(QString, page);
     QFETCH(QString, title);
     QFETCH(bool, folderStored);
+    QFETCH(bool, folderExists);
     QFETCH(QString, suggestedName);
 
-    const QString storedFolder = outputFolder(QStringLiteral("stored"));
+    const QString storedFolder
+        = folderExists ? outputFolder(QStringLiteral("stored")) : output.filePath(QStringLiteral("removed"));
     if (folderStored)
         QSettings().setValue(SettingsKeys::exportPdfDirectory(), storedFolder);
-    const QString folder
-        = folderStored ? storedFolder : QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!folderStored && !folderExists)
+        QVERIFY(QDir(downloadFolder()).removeRecursively());
+    QString folder = folderStored ? storedFolder : downloadFolder();
+    if (!folderExists)
+        folder = QDir::homePath();
 
     PanelWindow window(helpPage(QStringLiteral("Default.htm")));
     QVERIFY(window.showAndLoad());
@@ -274,9 +300,7 @@ void PdfExportTest::noTopicPage_suggestsExportedHelpAndFails()
 
     QTRY_VERIFY_WITH_TIMEOUT(driver.finished(), outputTimeout);
     QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
-    QCOMPARE(seen.suggested,
-             QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))
-                 .filePath(QStringLiteral("Exported Help.pdf")));
+    QCOMPARE(seen.suggested, QDir(downloadFolder()).filePath(QStringLiteral("Exported Help.pdf")));
     QCOMPARE(boxes, QStringList{failureBox});
     QVERIFY(window.isIdle());
     QVERIFY(!QFileInfo::exists(target));
@@ -333,6 +357,68 @@ void PdfExportTest::windowGoesWhileExporting_cursorRestored()
 
     window.reset();
     QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::overrideCursor(), outputTimeout);
+    QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
+}
+
+void PdfExportTest::exportNotice_namesFileAndOpensFolder_data()
+{
+    QTest::addColumn<bool>("desktopOpens");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("messageAfterOpenFolder");
+
+    // {file} and {folder} as the reader sees them.
+    QTest::newRow("desktop opens the PDF") << true << "Exported to {file}"
+                                           << "Exported to {file}";
+    QTest::newRow("desktop cannot open it") << false << "Exported to {file}, but no program could be found to open it."
+                                            << "Could not open the folder {folder}.";
+}
+
+void PdfExportTest::exportNotice_namesFileAndOpensFolder()
+{
+    QFETCH(bool, desktopOpens);
+    QFETCH(QString, message);
+    QFETCH(QString, messageAfterOpenFolder);
+
+    PanelWindow window(helpPage(QStringLiteral("Default.htm")));
+    QVERIFY(window.showAndLoad());
+    QVERIFY(window.show(helpPage(QStringLiteral("Content/Plain.htm"))));
+    auto *notice = window.panel->findChild<ExportNotice *>();
+    QVERIFY(notice && !notice->isVisible());
+    DesktopRecorder desktop({QStringLiteral("file")},
+                            desktopOpens ? DesktopRecorder::Answer::Opens : DesktopRecorder::Answer::CannotOpen);
+    const QString folder = outputFolder(QString::fromLatin1(QTest::currentDataTag()));
+    const QString target = QDir(folder).filePath(QStringLiteral("Wall Tools.pdf"));
+
+    SaveDialogSeen seen;
+    ModalDriver driver;
+    driver.then(answerSaveDialog(&seen, target));
+    window.exportAction()->trigger();
+    QVERIFY2(driver.finished(), "no save dialog");
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), outputTimeout);
+
+    const auto shown = [&](QString text) {
+        return text.replace(QStringLiteral("{file}"), QDir::toNativeSeparators(target))
+            .replace(QStringLiteral("{folder}"), QDir::toNativeSeparators(folder));
+    };
+    QCOMPARE(notice->message(), shown(message));
+    // A notice, not a question: nothing waits for an answer, and the reader's focus stays where it was.
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!notice->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(window.isIdle());
+    QCOMPARE(desktop.openedUrls, desktopOpens ? QList<QUrl>{QUrl::fromLocalFile(target)} : QList<QUrl>());
+
+    auto *openFolder = notice->findChild<QAbstractButton *>(QStringLiteral("openFolderButton"));
+    QVERIFY(openFolder && openFolder->isVisible());
+    openFolder->click();
+    QCOMPARE(notice->message(), shown(messageAfterOpenFolder));
+    QCOMPARE(desktop.openedUrls,
+             desktopOpens ? (QList<QUrl>{QUrl::fromLocalFile(target), QUrl::fromLocalFile(folder)}) : QList<QUrl>());
+
+    // The reader closes it; the next output would too.
+    auto *close = notice->findChild<QAbstractButton *>(QStringLiteral("closeExportNoticeButton"));
+    QVERIFY(close);
+    close->click();
+    QVERIFY(!notice->isVisible());
     QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
 }
 

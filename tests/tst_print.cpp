@@ -77,14 +77,25 @@ private slots:
     void acceptedDialog_printsBareTopicAndRefusesPageRequests();
     void endsSilentlyInIdle_data();
     void endsSilentlyInIdle();
+    void printToFile_suggestsTopicName_data();
+    void printToFile_suggestsTopicName();
 
 private:
     QTemporaryDir output;
+    QTemporaryDir help;
 };
 
 void PrintTest::initTestCase()
 {
-    QVERIFY(output.isValid());
+    QVERIFY(output.isValid() && help.isValid());
+    const auto page = [](const QByteArray &title) -> QByteArray {
+        return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title
+            + "</title></head><body><h1>Topic</h1></body></html>";
+    };
+    QVERIFY(writeFile(help.filePath(QStringLiteral("Default.htm")), page("Test Help")));
+    QVERIFY(writeFile(help.filePath(QStringLiteral("Plain.htm")), page("Wall Tools")));
+    QVERIFY(writeFile(help.filePath(QStringLiteral("Versioned.htm")), page("Walls/Wall Tools 2.0")));
+    QVERIFY(writeFile(help.filePath(QStringLiteral("Dotted.htm")), page(".Net Settings")));
 }
 
 void PrintTest::init()
@@ -193,6 +204,54 @@ void PrintTest::endsSilentlyInIdle()
     QTRY_VERIFY_WITH_TIMEOUT(window.isIdle(), outputTimeout);
     QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
     QVERIFY(!QFileInfo::exists(target));
+}
+
+void PrintTest::printToFile_suggestsTopicName_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("fileName");
+
+    // Named as the export names its file.
+    QTest::newRow("plain title") << "Plain.htm"
+                                 << "Wall Tools"
+                                 << "Wall Tools.pdf";
+    QTest::newRow("title with folder and full stop") << "Versioned.htm"
+                                                     << "Walls/Wall Tools 2.0"
+                                                     << "Wall Tools 2.pdf";
+    QTest::newRow("title without base name") << "Dotted.htm"
+                                             << ".Net Settings"
+                                             << "Exported Help.pdf";
+}
+
+void PrintTest::printToFile_suggestsTopicName()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, title);
+    QFETCH(QString, fileName);
+
+    PanelWindow window(QUrl::fromLocalFile(help.filePath(QStringLiteral("Default.htm"))));
+    QVERIFY(window.showAndLoad());
+    QVERIFY(window.show(QUrl::fromLocalFile(help.filePath(page))));
+    QTRY_COMPARE(window.page()->title(), title);
+
+    QString suggested;
+    ModalDriver driver;
+    driver.then([&](QWidget *modal) {
+        QPrintDialog *dialog = printDialog(modal);
+        if (!dialog)
+            return false;
+        if (auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
+            suggested = field->text();
+        dialog->reject();
+        return true;
+    });
+    window.printAction()->trigger();
+
+    QVERIFY(driver.finished());
+    QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
+    QCOMPARE(QFileInfo(suggested).fileName(), fileName);
+    QTRY_VERIFY_WITH_TIMEOUT(window.isIdle(), outputTimeout);
 }
 
 HELPVIEWER_TEST_MAIN(PrintTest)

@@ -21,6 +21,33 @@
     </message>
 </context>
 <context>
+    <name>ExportNotice</name>
+    <message>
+        <source>Export result</source>
+        <translation>Ergebnis des Exports</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Exported to %1</source>
+        <translation>Exportiert nach %1</translation>
+    </message>
+    <message>
+        <source>Exported to %1, but no program could be found to open it.</source>
+        <translation>Exportiert nach %1, aber es wurde kein Programm gefunden, um die Datei zu öffnen.</translation>
+    </message>
+    <message>
+        <source>Could not open the folder %1.</source>
+        <translation>Der Ordner %1 konnte nicht geöffnet werden.</translation>
+    </message>
+</context>
+<context>
     <name>HelpViewerActions</name>
     <message>
         <source>&amp;Action</source>
@@ -153,18 +180,6 @@
         <source>Could not export the current page.</source>
         <translation>Die aktuelle Seite konnte nicht exportiert werden.</translation>
     </message>
-    <message>
-        <source>Export PDF</source>
-        <translation type="vanished">PDF exportieren</translation>
-    </message>
-    <message>
-        <source>PDF Files (*.pdf)</source>
-        <translation type="vanished">PDF-Dateien (*.pdf)</translation>
-    </message>
-    <message>
-        <source>Exported Help</source>
-        <translation type="vanished">Exportierte Hilfe</translation>
-    </message>
 </context>
 <context>
     <name>HelpViewerWidget</name>
@@ -203,6 +218,21 @@
     <message>
         <source>Refused, not opened: %1</source>
         <translation>Abgelehnt, nicht geöffnet: %1</translation>
+    </message>
+</context>
+<context>
+    <name>OutputJob</name>
+    <message>
+        <source>Exported Help</source>
+        <translation>Exportierte Hilfe</translation>
+    </message>
+    <message>
+        <source>Export PDF</source>
+        <translation>PDF exportieren</translation>
+    </message>
+    <message>
+        <source>PDF Files (*.pdf)</source>
+        <translation>PDF-Dateien (*.pdf)</translation>
     </message>
 </context>
 <context>

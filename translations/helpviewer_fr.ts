@@ -21,6 +21,33 @@
     </message>
 </context>
 <context>
+    <name>ExportNotice</name>
+    <message>
+        <source>Export result</source>
+        <translation>Résultat de l’exportation</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ouvrir le dossier</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Exported to %1</source>
+        <translation>Exporté vers %1</translation>
+    </message>
+    <message>
+        <source>Exported to %1, but no program could be found to open it.</source>
+        <translation>Exporté vers %1, mais aucun programme n’a été trouvé pour l’ouvrir.</translation>
+    </message>
+    <message>
+        <source>Could not open the folder %1.</source>
+        <translation>Impossible d’ouvrir le dossier %1.</translation>
+    </message>
+</context>
+<context>
     <name>HelpViewerActions</name>
     <message>
         <source>&amp;Action</source>
@@ -153,18 +180,6 @@
         <source>Could not export the current page.</source>
         <translation>Impossible d’exporter la page actuelle.</translation>
     </message>
-    <message>
-        <source>Export PDF</source>
-        <translation type="vanished">Exporter en PDF</translation>
-    </message>
-    <message>
-        <source>PDF Files (*.pdf)</source>
-        <translation type="vanished">Fichiers PDF (*.pdf)</translation>
-    </message>
-    <message>
-        <source>Exported Help</source>
-        <translation type="vanished">Aide exportée</translation>
-    </message>
 </context>
 <context>
     <name>HelpViewerWidget</name>
@@ -203,6 +218,21 @@
     <message>
         <source>Refused, not opened: %1</source>
         <translation>Refusé, non ouvert : %1</translation>
+    </message>
+</context>
+<context>
+    <name>OutputJob</name>
+    <message>
+        <source>Exported Help</source>
+        <translation>Aide exportée</translation>
+    </message>
+    <message>
+        <source>Export PDF</source>
+        <translation>Exporter en PDF</translation>
+    </message>
+    <message>
+        <source>PDF Files (*.pdf)</source>
+        <translation>Fichiers PDF (*.pdf)</translation>
     </message>
 </context>
 <context>

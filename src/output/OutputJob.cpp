@@ -13,12 +13,41 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 namespace {
 
-// In inches, left, top, right, bottom: no margin on the left.
-constexpr QMarginsF pageMargins(0.0, 0.5, 0.5, 0.5);
+// Printers cut what lies closer to the paper's edge, on every side.
+constexpr double pageMarginInches = 0.5;
+constexpr QMarginsF pageMargins(pageMarginInches, pageMarginInches, pageMarginInches, pageMarginInches);
+// The web engine prints the page without margins of its own on the printer's printable area, and then scales that
+// to fit the whole paper: side margins on the printer would enlarge the print and push it off the paper's right
+// edge. So the printer keeps the top and bottom margins, and the page itself keeps its distance from the sides.
+constexpr QMarginsF printerMargins(0.0, pageMarginInches, 0.0, pageMarginInches);
+
+QPageLayout layoutWithMargins(const QMarginsF &margins)
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, margins, QPageLayout::Inch,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+QWebEngineScript sideMarginsForPrint()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("sideMarginsForPrint"));
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(QStringLiteral("(() => { const style = document.createElement('style');"
+                                        " style.textContent = 'html { padding-left: %1in !important;"
+                                        " padding-right: %1in !important; }';"
+                                        " (document.head || document.documentElement).appendChild(style); })();")
+                             .arg(pageMarginInches));
+    return script;
+}
 
 } // namespace
 
@@ -35,24 +64,32 @@ OutputJob::~OutputJob()
 
 QPageLayout OutputJob::pageLayout()
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, pageMargins, QPageLayout::Inch,
-                       QMarginsF(0, 0, 0, 0));
+    return layoutWithMargins(pageMargins);
 }
 
 std::unique_ptr<QPrinter> OutputJob::createPrinter()
 {
     auto created = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    created->setFullPage(true);
-    created->setPageLayout(pageLayout());
+    // Not a full page: the print starts below the printer's top margin.
+    created->setPageLayout(layoutWithMargins(printerMargins));
     return created;
+}
+
+QString OutputJob::documentName(const QString &pageTitle)
+{
+    const QString name = QFileInfo(pageTitle).baseName();
+    return name.isEmpty() ? tr("Exported Help") : name;
 }
 
 QString OutputJob::suggestedPdfFile(const QString &folder, const QString &pageTitle)
 {
-    QString fileName = QFileInfo(pageTitle).baseName();
-    if (fileName.isEmpty())
-        fileName = QStringLiteral("Exported Help");
-    return QDir(folder).filePath(fileName + QStringLiteral(".pdf"));
+    return QDir(folder).filePath(documentName(pageTitle) + QStringLiteral(".pdf"));
+}
+
+QString OutputJob::existingFolderOrHome(const QString &folder)
+{
+    // The stored folder may have been removed or renamed since, and the download folder need not exist at all.
+    return QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
 bool OutputJob::claim()
@@ -63,11 +100,14 @@ bool OutputJob::claim()
     return true;
 }
 
-void OutputJob::print(const TopicUrlSource &topicUrl)
+void OutputJob::print(const QString &pageTitle, const TopicUrlSource &topicUrl)
 {
     if (!claim())
         return;
     printer = createPrinter();
+    // Names the job in the print queue, and the file when the user prints to one. An output file name would do
+    // the latter too, but it also turns the dialog to printing into a file.
+    printer->setDocName(documentName(pageTitle));
     int result = QDialog::Rejected;
     {
         // The dialog refers to the printer until it is destroyed, so it goes before the printer may.
@@ -86,10 +126,9 @@ void OutputJob::exportPdf(const QString &pageTitle, const TopicUrlSource &topicU
 {
     if (!claim())
         return;
-    const QString suggested = suggestedPdfFile(Settings::exportPdfDirectory(), pageTitle);
+    const QString suggested = suggestedPdfFile(existingFolderOrHome(Settings::exportPdfDirectory()), pageTitle);
     dialogOpen = true;
-    pdfFilePath = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Export PDF"), suggested,
-                                               QStringLiteral("PDF Files (*.pdf)"));
+    pdfFilePath = QFileDialog::getSaveFileName(nullptr, tr("Export PDF"), suggested, tr("PDF Files (*.pdf)"));
     dialogOpen = false;
     if (pdfFilePath.isEmpty()) {
         // Cancelling is the user's choice, not a failure: back to idle without a message.
@@ -130,6 +169,7 @@ void OutputJob::loadTopicForOutput(const QUrl &topicUrl, bool forPdf)
         connect(view, &QWebEngineView::loadFinished, this, &OutputJob::onLoadPageForPdfExportFinished,
                 Qt::SingleShotConnection);
     } else {
+        view->page()->scripts().insert(sideMarginsForPrint());
         connect(view, &QWebEngineView::printFinished, this, &OutputJob::onPrintingFinished);
         connect(view, &QWebEngineView::loadFinished, this, &OutputJob::onLoadPageForPrintingFinished,
                 Qt::SingleShotConnection);
@@ -201,8 +241,10 @@ void OutputJob::finishOutput(Outcome outcome, const QString &writtenFile)
     // loop opened by a receiver below (a message box) does not delete the job either.
     deleteLater();
     emit finished();
-    if (outcome == Outcome::PdfWritten)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(writtenFile));
-    else if (outcome == Outcome::ExportFailed)
+    if (outcome == Outcome::PdfWritten) {
+        const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(writtenFile));
+        emit pdfExported(writtenFile, opened);
+    } else if (outcome == Outcome::ExportFailed) {
         emit exportFailed();
+    }
 }

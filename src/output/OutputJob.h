@@ -25,8 +25,8 @@ public:
     OutputJob();
     ~OutputJob() override;
 
-    // Shows the print dialog, then prints the topic.
-    void print(const TopicUrlSource &topicUrl);
+    // Shows the print dialog, with a print to file named after the page title, then prints the topic.
+    void print(const QString &pageTitle, const TopicUrlSource &topicUrl);
     // Shows the save dialog with a file named after the page title, then writes the topic to the chosen file.
     void exportPdf(const QString &pageTitle, const TopicUrlSource &topicUrl);
 
@@ -41,11 +41,17 @@ public:
     // For tests: the hidden view while the job runs.
     QWebEngineView *hiddenView() const { return outputView.get(); }
 
+    // The exported page: A4, half an inch from every edge.
     static QPageLayout pageLayout();
-    // A printer set up for the job's page layout, as the print dialog gets it.
+    // A printer set up for the same page, as the print dialog gets it. It holds only the top and bottom margins;
+    // the page being printed keeps its own distance from the sides.
     static std::unique_ptr<QPrinter> createPrinter();
-    // The file the save dialog suggests: the page title's base name, or "Exported Help", in the given folder.
+    // The name a file of the topic gets: the page title's base name, or "Exported Help".
+    static QString documentName(const QString &pageTitle);
+    // The file the save dialog suggests: the document name with ".pdf", in the given folder.
     static QString suggestedPdfFile(const QString &folder, const QString &pageTitle);
+    // The folder the save dialog starts in: the given one, or the home folder where that one does not exist.
+    static QString existingFolderOrHome(const QString &folder);
 
 signals:
     // The hidden view exists: the topic is loading.
@@ -54,6 +60,8 @@ signals:
     void finished();
     // Reported after finished() when an export wrote no file; a print that fails ends silently.
     void exportFailed();
+    // Reported after finished() when an export wrote its file; opened tells whether the desktop took it to show.
+    void pdfExported(const QString &filePath, bool opened);
 
 private slots:
     void onLoadPageForPdfExportFinished(bool success);

@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "content/TopicTitle.h"
 #include "content/TopicUrls.h"
+#include "output/ExportNotice.h"
 #include "output/OutputJob.h"
 #include "panel/HelpViewerActions.h"
 #include "panel/PointerPresence.h"
@@ -79,6 +80,8 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
     searchWidget->hide();
 
     mainLayout->addWidget(webView);
+    exportNotice = new ExportNotice;
+    mainLayout->addWidget(exportNotice);
     setLayout(mainLayout);
     waitingTopicBar = new WaitingTopicBar(webView);
     connect(waitingTopicBar, &WaitingTopicBar::showRequested, this, [this](int id) { showId(id, true); });
@@ -273,8 +276,7 @@ void HelpViewerPanel::exportPdf()
     OutputJob *job = startOutputJob();
     if (!job)
         return;
-    const QString title = (webView && webView->page()) ? webView->page()->title() : QString();
-    job->exportPdf(title, topicUrlForOutput());
+    job->exportPdf(pageTitle(), topicUrlForOutput());
 }
 
 void HelpViewerPanel::print()
@@ -282,7 +284,12 @@ void HelpViewerPanel::print()
     OutputJob *job = startOutputJob();
     if (!job)
         return;
-    job->print(topicUrlForOutput());
+    job->print(pageTitle(), topicUrlForOutput());
+}
+
+QString HelpViewerPanel::pageTitle() const
+{
+    return (webView && webView->page()) ? webView->page()->title() : QString();
 }
 
 OutputJob *HelpViewerPanel::startOutputJob()
@@ -293,9 +300,15 @@ OutputJob *HelpViewerPanel::startOutputJob()
         return nullptr;
     }
     outputJob = new OutputJob;
-    connect(outputJob, &OutputJob::started, this, [this] { setOutputActionsEnabled(false); });
+    connect(outputJob, &OutputJob::started, this, [this] {
+        setOutputActionsEnabled(false);
+        // What it reports is of an earlier output.
+        if (exportNotice)
+            exportNotice->hide();
+    });
     connect(outputJob, &OutputJob::finished, this, [this] { setOutputActionsEnabled(true); });
     connect(outputJob, &OutputJob::exportFailed, this, &HelpViewerPanel::showExportFailedMessage);
+    connect(outputJob, &OutputJob::pdfExported, exportNotice, &ExportNotice::showExported);
     return outputJob;
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 
 class AddressWidget;
+class ExportNotice;
 class HelpViewerActions;
 class HelpViewerWidget;
 class OutputJob;
@@ -68,11 +69,13 @@ private:
     OutputJob *startOutputJob();
     std::function<QUrl()> topicUrlForOutput();
     void showExportFailedMessage();
+    QString pageTitle() const;
 
     QPointer<HelpViewerWidget> webView;
     QPointer<SearchWidget> searchWidget;
     QPointer<AddressWidget> addressWidget;
     QPointer<WaitingTopicBar> waitingTopicBar;
+    QPointer<ExportNotice> exportNotice;
     QPointer<HelpViewerActions> actionSet;
     QPointer<QAction> printAction;
     QPointer<QAction> exportPdfAction;

@@ -14,7 +14,14 @@ class DesktopRecorder final : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopRecorder)
 public:
-    explicit DesktopRecorder(const QStringList &schemes = {QStringLiteral("file")});
+    enum class Answer
+    {
+        Opens,
+        // A desktop with no program for the URL: QDesktopServices::openUrl returns false and nothing is recorded.
+        CannotOpen
+    };
+
+    explicit DesktopRecorder(const QStringList &schemes = {QStringLiteral("file")}, Answer answer = Answer::Opens);
     ~DesktopRecorder() override;
 
     QList<QUrl> openedUrls;

@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -257,15 +259,48 @@ inline QString pdfText(const QString &path)
         .simplified();
 }
 
-// The first page rendered at the given resolution.
+// Where the words of a PDF with text lie, in points from the top left corner of their page, all pages together.
+inline QRectF pdfTextBounds(const QString &path)
+{
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"));
+    const QString boxes = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    QRectF bounds;
+    for (const QRegularExpressionMatch &match : word.globalMatch(boxes)) {
+        const auto at = [&match](int index) { return match.captured(index).toDouble(); };
+        bounds |= QRectF(QPointF(at(1), at(2)), QPointF(at(3), at(4)));
+    }
+    return bounds;
+}
+
+// Where anything is drawn on an image of a page: the smallest rectangle around its pixels that are not near white.
+inline QRect inkBounds(const QImage &page)
+{
+    constexpr int paperLightness = 230;
+    QRect bounds;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (page.pixelColor(x, y).lightness() < paperLightness)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+// A page of the PDF, counted from 1, rendered at the given resolution.
+inline QImage pdfPage(const QString &path, int page, int dpi)
+{
+    const QString number = QString::number(page);
+    const QString prefix = path + QStringLiteral(".page") + number;
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), number, QStringLiteral("-l"), number,
+             QStringLiteral("-png"), QStringLiteral("-singlefile"), path, prefix});
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
 inline QImage pdfFirstPage(const QString &path, int dpi)
 {
-    const QString prefix = path + QStringLiteral(".page");
-    runTool(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
-             QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), QStringLiteral("-singlefile"), path,
-             prefix});
-    return QImage(prefix + QStringLiteral(".png"));
+    return pdfPage(path, 1, dpi);
 }
 
 } // namespace PanelTestTools
