@@ -1,3 +1,4 @@
+#include "IdLoggingHelp.h"
 #include "TestMain.h"
 #include "TestTools.h"
 #include "ViewerProcess.h"
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+using namespace IdLoggingHelp;
 
 namespace {
 
@@ -24,44 +27,6 @@ constexpr int firstFloodId = 20001;
 constexpr qint64 floodBytes = 50 * 1024 * 1024;
 constexpr qint64 floodChunk = 1024 * 1024;
 constexpr qint64 memoryBound = 30 * 1024 * 1024;
-
-// A help folder whose default page turns every help id into a load of its own, Shown.htm?id=<id>, so the viewer's
-// log tells which id the page got last. The sample help shows ids by same-document navigation, which logs nothing.
-const char *const defaultPage = R"(<!DOCTYPE html>
-<html><head><meta charset="utf-8"><title>Stress</title></head><body>
-<script>
-function showId() {
-    var id = /^#cshid=(-?\d+)$/.exec(location.hash);
-    if (id)
-        location.replace('Shown.htm?id=' + id[1]);
-}
-window.addEventListener('hashchange', showId);
-showId();
-</script>
-</body></html>
-)";
-const char *const shownPage = R"(<!DOCTYPE html>
-<html><head><meta charset="utf-8"><title>Shown</title></head><body><p>Shown</p></body></html>
-)";
-
-QByteArray showIdLine(int id, bool force = false)
-{
-    return QByteArray(R"({"command":{"showId":{"id":)") + QByteArray::number(id) + R"(,"force":)"
-        + (force ? "true" : "false") + "}}}\n";
-}
-
-QByteArray showWindowLine(bool show)
-{
-    return show ? QByteArray(R"({"command":{"showWindow":true}})"
-                             "\n")
-                : QByteArray(R"({"command":{"showWindow":false}})"
-                             "\n");
-}
-
-QString shownFragment(int id)
-{
-    return QStringLiteral("Shown.htm?id=%1\"").arg(id);
-}
 
 // Bytes that arrived at the viewer's end of the connection and that it has not read yet, from /proc (Linux, IPv4).
 qint64 unreadByViewer(const QTcpSocket *host)
@@ -115,8 +80,7 @@ private:
 void StressTest::initTestCase()
 {
     QVERIFY(helpDir.isValid());
-    QVERIFY(writeFile(helpDir.filePath(QStringLiteral("Default.htm")), defaultPage));
-    QVERIFY(writeFile(helpDir.filePath(QStringLiteral("Shown.htm")), shownPage));
+    QVERIFY(IdLoggingHelp::write(helpDir.path()));
     pageUrl = QUrl::fromLocalFile(helpDir.filePath(QStringLiteral("Default.htm"))).toString();
 }
 

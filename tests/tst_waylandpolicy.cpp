@@ -1,3 +1,4 @@
+#include "IdLoggingHelp.h"
 #include "TestMain.h"
 #include "TestTools.h"
 #include "ViewerProcess.h"
@@ -24,6 +25,8 @@
 // the test's X server, the pointer driven there by xdotool (weston follows the outer pointer while it is over
 // weston's window). Once as a native Wayland client, once as an X client of weston's XWayland.
 
+using namespace IdLoggingHelp;
+
 namespace {
 
 constexpr int startTimeoutMs = 60000;
@@ -40,41 +43,8 @@ constexpr int maximisedState = 2;
 // Beyond weston's window, still on the test's 1280 x 1024 screen.
 constexpr int outsideMargin = 40;
 
-const char *const defaultPage = R"(<!DOCTYPE html>
-<html><head><meta charset="utf-8"><title>Compositor</title></head><body>
-<script>
-function showId() {
-    var id = /^#cshid=(-?\d+)$/.exec(location.hash);
-    if (id)
-        location.replace('Shown.htm?id=' + id[1]);
-}
-window.addEventListener('hashchange', showId);
-showId();
-</script>
-</body></html>
-)";
-const char *const shownPage = R"(<!DOCTYPE html>
-<html><head><meta charset="utf-8"><title>Shown</title></head><body><p>Shown</p></body></html>
-)";
-
 const QString enteredLine = QStringLiteral("Debug: The pointer entered the window");
 const QString leftLine = QStringLiteral("Debug: The pointer left the window");
-
-QByteArray showIdLine(int id, bool force = false)
-{
-    return QByteArray(R"({"command":{"showId":{"id":)") + QByteArray::number(id) + R"(,"force":)"
-        + (force ? "true" : "false") + "}}}\n";
-}
-
-QByteArray showWindowLine(bool show)
-{
-    return QByteArray(R"({"command":{"showWindow":)") + (show ? "true" : "false") + "}}\n";
-}
-
-QString shownFragment(int id)
-{
-    return QStringLiteral("Shown.htm?id=%1\"").arg(id);
-}
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
@@ -241,8 +211,7 @@ private:
 void WaylandPolicyTest::initTestCase()
 {
     QVERIFY(helpDir.isValid());
-    writeFile(helpDir.filePath(QStringLiteral("Default.htm")), defaultPage);
-    writeFile(helpDir.filePath(QStringLiteral("Shown.htm")), shownPage);
+    QVERIFY(IdLoggingHelp::write(helpDir.path()));
     pageUrl = QUrl::fromLocalFile(helpDir.filePath(QStringLiteral("Default.htm"))).toString();
 }
 
