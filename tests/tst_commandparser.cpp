@@ -1,6 +1,6 @@
-#include "channel/CommandParser.h"
 #include "LogCapture.h"
 #include "TestMain.h"
+#include "channel/CommandParser.h"
 
 #include <QObject>
 #include <QRandomGenerator>
@@ -56,6 +56,8 @@ private slots:
     void badInput_nextCommandStillWorks();
     void sizeBound_data();
     void sizeBound();
+    void moreThanOneDocument_lineSkippedAndLoggedOnce_data();
+    void moreThanOneDocument_lineSkippedAndLoggedOnce();
 };
 
 // One command line, ended by a line feed: what it means.
@@ -164,16 +166,20 @@ void CommandParserTest::deliveries_emitInLineOrder_data()
         << QStringList{showLine + "\n" + idLine + "\n" + hideLine + "\n"}
         << QStringList{"showWindow true", "showId 1234 true", "showWindow false"};
 
-    QTest::newRow("complete document without line break") << QStringList{hideLine} << QStringList{"showWindow false"};
+    QTest::newRow("complete document waits for its line break") << QStringList{hideLine} << QStringList();
+    QTest::newRow("complete document carried out at its line break")
+        << QStringList{hideLine, "\n"} << QStringList{"showWindow false"};
     QTest::newRow("complete document with trailing blanks")
-        << QStringList{hideLine + "  \t"} << QStringList{"showWindow false"};
-    QTest::newRow("documents without line breaks, one per delivery")
-        << QStringList{hideLine, showLine, idLine}
-        << QStringList{"showWindow false", "showWindow true", "showId 1234 true"};
-    QTest::newRow("line break after a document carried out at once")
+        << QStringList{hideLine + "  \t", "\n"} << QStringList{"showWindow false"};
+    QTest::newRow("line break after a document, in deliveries of their own")
         << QStringList{hideLine, "\n", "\r\n", showLine + "\n"} << hideShow;
     QTest::newRow("two documents on one line are no command line")
         << QStringList{hideLine + showLine, "\n" + hideLine + " " + showLine + "\n"} << QStringList();
+    QTest::newRow("two documents on one line, cut between them")
+        << QStringList{hideLine, showLine, "\n" + hideLine, " ", showLine + "\n"} << QStringList();
+    QTest::newRow("documents without line breaks, one per delivery, then a line break")
+        << QStringList{hideLine, showLine, idLine, "\n" + showLine + "\n"} << QStringList{"showWindow true"};
+    QTest::newRow("document followed by text on its line") << QStringList{hideLine, " x\n"} << QStringList();
 
     QTest::newRow("line split across two deliveries")
         << QStringList{hideLine + "\n" + showLine.left(10), showLine.mid(10) + "\n"} << hideShow;
@@ -181,8 +187,8 @@ void CommandParserTest::deliveries_emitInLineOrder_data()
         << QStringList{idLine.left(5), idLine.mid(5, 20), idLine.mid(25) + "\n"} << QStringList{"showId 1234 true"};
     QTest::newRow("CRLF split between CR and LF")
         << QStringList{hideLine + "\r", "\n" + showLine + "\r", "\n"} << hideShow;
-    QTest::newRow("split inside a string holding brackets, no line break")
-        << QStringList{R"({"command":{"showUrl":"file:///a}]}\)", R"("}]"}})"}
+    QTest::newRow("split inside a string holding brackets")
+        << QStringList{R"({"command":{"showUrl":"file:///a}]}\)", R"("}]"}})", "\n"}
         << QStringList{"showUrl file:///a%7D]%7D%22%7D]"};
     QTest::newRow("tail completed by garbage")
         << QStringList{hideLine.left(12), "garbage\n" + showLine + "\n"} << QStringList{"showWindow true"};
@@ -192,7 +198,8 @@ void CommandParserTest::deliveries_emitInLineOrder_data()
     QTest::newRow("tail that cannot become a document")
         << QStringList{"{}{", R"("command":{"showWindow":false}})", "\n" + showLine + "\n"}
         << QStringList{"showWindow true"};
-    QTest::newRow("tail of garbage") << QStringList{"garb", "age\n" + showLine} << QStringList{"showWindow true"};
+    QTest::newRow("tail of garbage") << QStringList{"garb", "age\n" + showLine + "\n"}
+                                     << QStringList{"showWindow true"};
 }
 
 void CommandParserTest::deliveries_emitInLineOrder()
@@ -276,7 +283,8 @@ void CommandParserTest::badInput_nextCommandStillWorks()
     QCOMPARE(record.entries, expected);
 
     record.entries.clear();
-    parser.handleInputReceived(QStringLiteral("\n") + showLine + QStringLiteral("\n") + hideLine);
+    parser.handleInputReceived(QStringLiteral("\n") + showLine + QStringLiteral("\n") + hideLine
+                               + QStringLiteral("\n"));
     QCOMPARE(record.entries, (QStringList{"showWindow true", "showWindow false"}));
 }
 
@@ -310,12 +318,48 @@ void CommandParserTest::sizeBound()
     LogCapture log;
     for (qsizetype offset = 0; offset < text.size(); offset += chunk)
         parser.handleInputReceived(text.mid(offset, chunk));
-    QCOMPARE(record.entries, carriedOut ? QStringList{"showWindow false"} : QStringList());
     QCOMPARE(log.lines(),
              carriedOut ? QStringList() : QStringList{"Debug: Dropped a command line longer than 1048576 characters."});
 
-    record.entries.clear();
+    // The line break that ends a line still open carries it out.
     parser.handleInputReceived(QStringLiteral("\n") + showLine + QStringLiteral("\n"));
+    const QStringList expected
+        = carriedOut ? QStringList{"showWindow false", "showWindow true"} : QStringList{"showWindow true"};
+    QCOMPARE(record.entries, expected);
+}
+
+// One rule for a line that holds more than one document, wherever the transport cuts it.
+void CommandParserTest::moreThanOneDocument_lineSkippedAndLoggedOnce_data()
+{
+    QTest::addColumn<QStringList>("deliveries");
+
+    const QString line = hideLine + showLine + idLine + QStringLiteral("\n");
+    QTest::newRow("one delivery") << QStringList{line};
+    QTest::newRow("cut after the first document") << QStringList{hideLine, line.mid(hideLine.size())};
+    QTest::newRow("cut inside the second document")
+        << QStringList{line.left(hideLine.size() + 5), line.mid(hideLine.size() + 5)};
+    QTest::newRow("cut before the line break") << QStringList{line.chopped(1), QStringLiteral("\n")};
+    QStringList characters;
+    for (const QChar c : line)
+        characters << QString(c);
+    QTest::newRow("one character per delivery") << characters;
+    QTest::newRow("blank between the documents")
+        << QStringList{hideLine + QStringLiteral("  "), showLine + QStringLiteral("\n")};
+}
+
+void CommandParserTest::moreThanOneDocument_lineSkippedAndLoggedOnce()
+{
+    QFETCH(QStringList, deliveries);
+
+    CommandParser parser;
+    SignalRecord record(parser);
+    const LogCapture log;
+    for (const QString &delivery : deliveries)
+        parser.handleInputReceived(delivery);
+    QCOMPARE(record.entries, QStringList());
+    QCOMPARE(log.lines(), QStringList{"Debug: Skipped a command line that holds more than one JSON document."});
+
+    parser.handleInputReceived(showLine + QStringLiteral("\n"));
     QCOMPARE(record.entries, QStringList{"showWindow true"});
 }
 

@@ -26,6 +26,12 @@ QJsonDocument parseLine(QStringView line)
     return QJsonDocument::fromJson(line.toLocal8Bit());
 }
 
+// A second document, or anything else, after a closed one: the whole line is skipped, however it was cut.
+void logMoreThanOneDocument()
+{
+    qDebug() << "Skipped a command line that holds more than one JSON document.";
+}
+
 void logOverlongLine()
 {
     qDebug() << "Dropped a command line longer than" << maxCommandLineLength << "characters.";
@@ -93,6 +99,13 @@ void CommandParser::finishLine(QStringView piece)
             logOverlongLine();
             return;
         }
+        // The same scan as for a line that arrives in parts, so the line's fate does not depend on the cut.
+        DocumentScanner lineScanner;
+        lineScanner.feed(piece);
+        if (lineScanner.state() == DocumentScanner::State::NoDocument) {
+            logMoreThanOneDocument();
+            return;
+        }
         if (!piece.isEmpty())
             carryOut(parseLine(piece));
         return;
@@ -103,9 +116,14 @@ void CommandParser::finishLine(QStringView piece)
         return;
     }
     partialLine += piece;
-    const QJsonDocument document = parseLine(partialLine);
+    scanner.feed(piece);
+    const bool oneDocumentAtMost = scanner.state() != DocumentScanner::State::NoDocument;
+    const QJsonDocument document = oneDocumentAtMost ? parseLine(partialLine) : QJsonDocument();
     dropPartialLine();
-    carryOut(document);
+    if (oneDocumentAtMost)
+        carryOut(document);
+    else
+        logMoreThanOneDocument();
 }
 
 void CommandParser::keepPartialLine(QStringView text)
@@ -120,25 +138,11 @@ void CommandParser::keepPartialLine(QStringView text)
     }
     partialLine += text;
     scanner.feed(text);
-    switch (scanner.state()) {
-    case DocumentScanner::State::BeforeDocument:
-    case DocumentScanner::State::InDocument:
-        return;
-    case DocumentScanner::State::AfterDocument: {
-        // A host that writes one document per write without a line break gets it carried out now.
-        const QJsonDocument document = parseLine(partialLine);
-        dropPartialLine();
-        if (document.isNull())
-            skippingToLineBreak = true;
-        else
-            carryOut(document);
-        return;
-    }
-    case DocumentScanner::State::NoDocument:
-        // Something follows a closed document: no extension can make this line one document.
+    // A closed document waits for its line break: only then is it known that nothing else shares its line.
+    if (scanner.state() == DocumentScanner::State::NoDocument) {
+        logMoreThanOneDocument();
         dropPartialLine();
         skippingToLineBreak = true;
-        return;
     }
 }
 

@@ -24,8 +24,8 @@ signals:
     void showWindow(bool show) const;
 
 private:
-    // Follows the brackets and strings of a partial line just far enough to tell when its JSON document has
-    // closed, so a growing partial line is parsed once rather than on every delivery.
+    // Follows the brackets and strings of a line just far enough to tell when something follows its closed JSON
+    // document, so such a line is skipped however the transport cut it, and a partial line is never parsed.
     class DocumentScanner final
     {
     public:

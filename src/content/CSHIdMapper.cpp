@@ -1,5 +1,7 @@
 #include "content/CSHIdMapper.h"
 
+#include "content/TopicUrls.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,7 @@
 CSHIdMapper::CSHIdMapper(const QUrl &defaultPageUrl)
     : defaultUrl(defaultPageUrl)
 {
-    const QString helpFolder = QFileInfo(defaultPageUrl.toLocalFile()).dir().absolutePath();
+    const QString helpFolder = QFileInfo(TopicUrls::localFileUrl(defaultPageUrl).toLocalFile()).dir().absolutePath();
     const QString aliasFilePath = helpFolder + QStringLiteral("/Data/Alias.xml");
     if (!QFileInfo::exists(aliasFilePath)) {
         qDebug() << "Could not populate Id map. The file '" << aliasFilePath << "' does not exist.";
