@@ -66,6 +66,9 @@ private slots:
     void checkedStates_followSettings();
     void shortcuts_reachPanelWhateverHasFocus_data();
     void shortcuts_reachPanelWhateverHasFocus();
+    void shortcuts_winOverLineEdits_data();
+    void shortcuts_winOverLineEdits();
+    void toolBar_keepsItsHeight();
     void aboutBox_showsNameVersionAndCopyright();
     void icons_areUncompressed128PixelRgba_data();
     void icons_areUncompressed128PixelRgba();
@@ -271,6 +274,70 @@ void ActionsTest::shortcuts_reachPanelWhateverHasFocus()
     QTest::keyClick(target, Qt::Key_1, Qt::ControlModifier);
     QCOMPARE(QSettings().value(SettingsKeys::preventDynamicUpdates()), QVariant(true));
     QVERIFY(action(window, QStringLiteral("stickyModeAction"))->isChecked());
+}
+
+// A line edit takes keys such as Ctrl+Home for itself unless the actions' shortcuts are given precedence.
+void ActionsTest::shortcuts_winOverLineEdits_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("actionName");
+
+    const QStringList withShortcuts
+        = {QStringLiteral("stickyModeAction"), QStringLiteral("homeTopicAction"),  QStringLiteral("printAction"),
+           QStringLiteral("exportPdfAction"),  QStringLiteral("resetZoomAction"),  QStringLiteral("zoomInAction"),
+           QStringLiteral("zoomOutAction"),    QStringLiteral("showAddressAction")};
+    for (const char *field : {"find", "address"}) {
+        for (const QString &name : withShortcuts)
+            QTest::newRow(qPrintable(QLatin1String(field) + QLatin1Char(' ') + name)) << field << name;
+    }
+    // In the find field its own shortcut goes back to the field, as in browsers.
+    QTest::newRow("address findInPageAction") << "address"
+                                              << "findInPageAction";
+}
+
+void ActionsTest::shortcuts_winOverLineEdits()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, actionName);
+
+    PanelWindow window(sampleDefaultPage());
+    QVERIFY(window.showAndLoad());
+    QLineEdit *target = nullptr;
+    if (field == QLatin1String("find")) {
+        // Right after Find, as a reader does.
+        QTest::keyClick(&window.window, Qt::Key_F, Qt::ControlModifier);
+        auto *searchWidget = window.panel->findChild<SearchWidget *>();
+        QTRY_VERIFY(searchWidget->isVisible());
+        target = searchWidget->findChild<QLineEdit *>();
+        QTest::keyClicks(target, QStringLiteral("wall"));
+    } else {
+        action(window, QStringLiteral("showAddressAction"))->trigger();
+        QWidget *bar = addressBar(window);
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->isVisible());
+        target = bar->findChild<QLineEdit *>();
+    }
+    QVERIFY(target);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+
+    QAction *tested = action(window, actionName);
+    QVERIFY(tested);
+    // Only whether the shortcut reaches the action: what the action does (dialogs among it) is tested elsewhere.
+    QObject::disconnect(tested, &QAction::triggered, nullptr, nullptr);
+    QSignalSpy triggered(tested, &QAction::triggered);
+    QTest::keySequence(target, tested->shortcut());
+    QCOMPARE(triggered.count(), 1);
+}
+
+void ActionsTest::toolBar_keepsItsHeight()
+{
+    PanelWindow window(sampleDefaultPage());
+    QVERIFY(window.showAndLoad());
+    QToolBar *toolBar = window.toolBar();
+    QVERIFY(toolBar);
+    QCOMPARE(toolBar->minimumHeight(), 40);
+    QCOMPARE(toolBar->height(), 40);
 }
 
 void ActionsTest::aboutBox_showsNameVersionAndCopyright()

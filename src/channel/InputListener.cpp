@@ -16,6 +16,7 @@ InputListener::InputListener(QObject *parent, const QHostAddress &address, quint
     connect(&socket, &QAbstractSocket::errorOccurred, this,
             [](QAbstractSocket::SocketError error) { qDebug() << "Tcp Socket Error " << error; });
     connect(&socket, &QIODevice::readyRead, this, &InputListener::receivedData);
+    connect(&socket, &QAbstractSocket::disconnected, this, &InputListener::connectionEnded);
     socket.setReadBufferSize(readSliceBytes);
     socket.connectToHost(address, port, QIODevice::ReadWrite);
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -41,6 +42,16 @@ public:
     // For tests: the hidden view while the job runs.
     QWebEngineView *hiddenView() const { return outputView.get(); }
 
+    // Ends a running job now, as a cancelled one: nothing is put out and a partly written file is removed.
+    void cancel();
+
+    // Jobs whose hidden view exists, wherever they were started.
+    static int runningCount();
+    // For the end of the process, with the event loop ended: runs it until every running job has ended, and
+    // cancels those still running after the bound. False when a cancelled print is still being drawn by the
+    // printer's thread, which nothing can stop: the process must then end without tearing down what it uses.
+    static bool finishRunningJobs(std::chrono::milliseconds bound);
+
     static QPageLayout pageLayout();
     // A printer set up for the job's page layout, as the print dialog gets it.
     static std::unique_ptr<QPrinter> createPrinter();
@@ -74,11 +85,15 @@ private:
     void loadTopicForOutput(const QUrl &topicUrl, bool forPdf);
     void finishOutput(Outcome outcome, const QString &writtenFile = QString());
     void releaseView();
+    // The file that a cancelled job may have begun: the export's, or a print's to a file.
+    QString outputFile() const;
 
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<QWebEngineView> outputView;
     QString pdfFilePath;
     // A print or save dialog is open in a nested event loop.
     bool dialogOpen = false;
+    // The printer has been handed to the view, whose thread draws on it until printFinished.
+    bool printerInUse = false;
     bool claimed = false;
 };

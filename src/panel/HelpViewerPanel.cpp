@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -48,9 +49,10 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
     toolRow->setAlignment(Qt::AlignLeft);
 
     auto *toolBar = new QToolBar;
+    // The icon size first: setting it resets the minimum size.
+    toolBar->setIconSize(QSize(toolBarIconSize, toolBarIconSize));
     toolBar->setMinimumSize(0, toolRowHeight);
     toolBar->setMaximumHeight(toolRowHeight);
-    toolBar->setIconSize(QSize(toolBarIconSize, toolBarIconSize));
     toolBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     actionSet = new HelpViewerActions(this, webView ? webView->page() : nullptr,
@@ -84,6 +86,8 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
     connect(webView, &HelpViewerWidget::findTextFinished, searchWidget, &SearchWidget::onFindTextFinished);
     connect(webView, &HelpViewerWidget::matchesCounted, searchWidget, &SearchWidget::onMatchesCounted);
     searchWidget->setFindAction(findChild<QAction *>(QStringLiteral("findInPageAction")));
+    for (QLineEdit *lineEdit : findChildren<QLineEdit *>())
+        actionSet->giveShortcutsPrecedenceIn(lineEdit);
     connect(searchWidget, &SearchWidget::closeRequested, webView, qOverload<>(&QWidget::setFocus));
     // The guard is the lambda's own: the panel's members go before its child view does.
     connect(webView, &QWebEngineView::urlChanged, webView, [bar = addressWidget](const QUrl &url) {
@@ -98,10 +102,7 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
 HelpViewerPanel::~HelpViewerPanel()
 {
     MouseMoveDetector::instance().removeListener(this);
-    // Nothing waits for a running job yet, so it ends with the window; one with its dialog open is on the stack
-    // below and ends by itself once the dialog returns.
-    if (outputJob && outputJob->isRunning())
-        delete outputJob;
+    // A running job outlives the window: it owns its printer and view, and the process waits for it.
 }
 
 void HelpViewerPanel::connectActions()
