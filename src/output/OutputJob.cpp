@@ -1,6 +1,9 @@
 #include "output/OutputJob.h"
 
 #include "app/Settings.h"
+#include "content/TopicUrls.h"
+#include "webview/HelpViewerWebEnginePage.h"
+#include "webview/NavigationPolicy.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -157,6 +160,17 @@ QString OutputJob::suggestedPdfFile(const QString &folder, const QString &pageTi
     return QDir(folder).filePath(fileName + QStringLiteral(".pdf"));
 }
 
+bool OutputJob::isInHelpFolder(const QString &helpFolder, const QUrl &topicUrl)
+{
+    const QUrl local = TopicUrls::localFileUrl(topicUrl);
+    if (helpFolder.isEmpty() || !local.isLocalFile() || !local.host().isEmpty())
+        return false;
+    const QString folder = QFileInfo(helpFolder).canonicalFilePath();
+    const QFileInfo file(local.toLocalFile());
+    const QString path = file.exists() ? file.canonicalFilePath() : QDir::cleanPath(file.absoluteFilePath());
+    return !folder.isEmpty() && NavigationPolicy::isInsideFolder(folder, path);
+}
+
 bool OutputJob::claim()
 {
     if (claimed)
@@ -226,6 +240,11 @@ void OutputJob::loadTopicForOutput(const QUrl &topicUrl, bool forPdf)
     outputView->setObjectName(QStringLiteral("outputView"));
     outputView->hide();
     QWebEngineView *view = outputView.get();
+    auto *page = new HelpViewerWebEnginePage(TopicUrls::localFileUrl(defaultPage), view);
+    view->setPage(page);
+    const bool outside = !topicUrl.isEmpty() && !isInHelpFolder(page->helpFolder(), topicUrl);
+    if (outside)
+        qDebug() << "Refused to put out a topic outside the help folder:" << topicUrl;
     // Only the first finished load counts: a page that navigates again while it is being printed must not end
     // the job under the printer's feet or start a second one.
     if (forPdf) {
@@ -239,9 +258,9 @@ void OutputJob::loadTopicForOutput(const QUrl &topicUrl, bool forPdf)
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     emit started();
-    if (topicUrl.isEmpty()) {
+    if (topicUrl.isEmpty() || outside) {
         // An empty URL loads a blank page successfully, which would print or export nothing the user asked for:
-        // fail the load instead, later, as a real load would.
+        // fail the load instead, later, as a real load would. A topic outside the help folder is never loaded.
         QTimer::singleShot(0, view, [this, forPdf] {
             if (forPdf)
                 onLoadPageForPdfExportFinished(false);

@@ -31,6 +31,10 @@ public:
     // Shows the save dialog with a file named after the page title, then writes the topic to the chosen file.
     void exportPdf(const QString &pageTitle, const TopicUrlSource &topicUrl);
 
+    // The help's default page: its folder is the help folder, the only place a topic is put out from, and the
+    // hidden view's page keeps to it as the view on screen does. Without one, no topic is put out.
+    void setDefaultPage(const QUrl &defaultPageUrl) { defaultPage = defaultPageUrl; }
+
     // What follows the dialogs, for a caller that has its printer or file already.
     void printTopic(const QUrl &topicUrl, std::unique_ptr<QPrinter> targetPrinter);
     void exportTopic(const QUrl &topicUrl, const QString &filePath);
@@ -57,6 +61,9 @@ public:
     static std::unique_ptr<QPrinter> createPrinter();
     // The file the save dialog suggests: the page title's base name, or "Exported Help", in the given folder.
     static QString suggestedPdfFile(const QString &folder, const QString &pageTitle);
+    // True when the topic is a local file in the help folder, symbolic links resolved; a file that does not exist
+    // is judged by its path, and fails as a load.
+    static bool isInHelpFolder(const QString &helpFolder, const QUrl &topicUrl);
 
 signals:
     // The hidden view exists: the topic is loading.
@@ -88,6 +95,7 @@ private:
     // The file that a cancelled job may have begun: the export's, or a print's to a file.
     QString outputFile() const;
 
+    QUrl defaultPage;
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<QWebEngineView> outputView;
     QString pdfFilePath;

@@ -9,6 +9,7 @@
 #include "webview/SearchWidget.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QDebug>
 #include <QDir>
@@ -111,7 +112,7 @@ void HelpViewerPanel::connectActions()
     connect(actionSet->action(A::StickyMode), &QAction::triggered, this,
             &HelpViewerPanel::setDynamicUpdatesArePrevented);
     if (QWebEnginePage *page = webView ? webView->page() : nullptr)
-        connect(page, &QWebEnginePage::printRequested, this, &HelpViewerPanel::print);
+        connect(page, &QWebEnginePage::printRequested, this, &HelpViewerPanel::handlePagePrintRequested);
     connect(actionSet->action(A::HomeTopic), &QAction::triggered, this, &HelpViewerPanel::showDefaultTopic);
     printAction = actionSet->action(A::Print);
     connect(printAction, &QAction::triggered, this, &HelpViewerPanel::print);
@@ -222,10 +223,31 @@ QUrl HelpViewerPanel::getCurrentTopicUrl() const
 
 void HelpViewerPanel::showOutputBusyMessage()
 {
+    if (outputBusyBoxOpen)
+        return;
+    outputBusyBoxOpen = true;
+    // The box runs a nested loop, which the panel may not survive.
+    const QPointer<HelpViewerPanel> self(this);
     QMessageBox::information(this, tr("Wait For Print or Export To Finish"),
                              tr("Another print or export operation is already active. Please wait until that "
                                 "operation completes before starting another."),
                              QMessageBox::Ok, QMessageBox::NoButton);
+    if (self)
+        outputBusyBoxOpen = false;
+}
+
+void HelpViewerPanel::handlePagePrintRequested()
+{
+    // A page can ask in a loop (window.print() on a timer): while an output, its dialog or any box is open, it
+    // gets no answer, so nothing piles up.
+    if (outputBusyBoxOpen || (outputJob && outputJob->isActive()) || QApplication::activeModalWidget()) {
+        if (!pagePrintRequestLogged)
+            qDebug() << "Ignored a page's print request while a print, an export or a dialog was open.";
+        pagePrintRequestLogged = true;
+        return;
+    }
+    pagePrintRequestLogged = false;
+    print();
 }
 
 void HelpViewerPanel::showExportFailedMessage()
@@ -268,7 +290,12 @@ OutputJob *HelpViewerPanel::startOutputJob()
     }
     outputJob = new OutputJob;
     connect(outputJob, &OutputJob::started, this, [this] { setOutputActionsEnabled(false); });
-    connect(outputJob, &OutputJob::finished, this, [this] { setOutputActionsEnabled(true); });
+    connect(outputJob, &OutputJob::finished, this, [this] {
+        setOutputActionsEnabled(true);
+        pagePrintRequestLogged = false;
+    });
+    if (webView)
+        outputJob->setDefaultPage(webView->getDefaultUrl());
     connect(outputJob, &OutputJob::exportFailed, this, &HelpViewerPanel::showExportFailedMessage);
     return outputJob;
 }
