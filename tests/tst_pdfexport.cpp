@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "PanelTestTools.h"
 #include "TestMain.h"
 #include "DesktopRecorder.h"
@@ -70,7 +71,7 @@ private slots:
     void export_writesBareTopicOnA4AndOpensIt();
     void missingTopicFile_showsFailureBoxAndKeepsFolder();
     void noTopicPage_suggestsExportedHelpAndFails();
-    void pagePrintRequestWhileExporting_showsBusyBoxAndExportGoesOn();
+    void pagePrintRequestWhileExporting_ignoredAndExportGoesOn();
     void windowGoesWhileExporting_cursorRestored();
 
 private:
@@ -283,7 +284,7 @@ void PdfExportTest::noTopicPage_suggestsExportedHelpAndFails()
     QCOMPARE(desktop.openedUrls, QList<QUrl>());
 }
 
-void PdfExportTest::pagePrintRequestWhileExporting_showsBusyBoxAndExportGoesOn()
+void PdfExportTest::pagePrintRequestWhileExporting_ignoredAndExportGoesOn()
 {
     PanelWindow window(helpPage(QStringLiteral("Default.htm")));
     QVERIFY(window.showAndLoad());
@@ -299,16 +300,23 @@ void PdfExportTest::pagePrintRequestWhileExporting_showsBusyBoxAndExportGoesOn()
     QVERIFY(driver.finished());
     QVERIFY(window.isBusy());
 
+    // The page's request gets no box and no dialog, only a line in the log.
+    const LogCapture log;
+    QVERIFY(runJavaScript(window.page(), QStringLiteral("window.print(); window.print(); 1")).isValid());
+    QVERIFY2(window.isBusy(), "the print request did not meet the running export");
+    QCOMPARE(log.lines().count(QStringLiteral(
+                 "Debug: Ignored a page's print request while a print, an export or a dialog was open.")),
+             1);
+
+    // Another output asked for by the program meets the busy box, one at a time however often it is asked.
     QStringList boxes;
-    bool busyUnderBox = false;
     driver.then([&](QWidget *modal) {
-        busyUnderBox = window.isBusy();
+        QMetaObject::invokeMethod(window.panel, "print");
         return closeMessageBox(&boxes)(modal);
     });
-    window.page()->runJavaScript(QStringLiteral("window.print()"));
-    QTRY_VERIFY_WITH_TIMEOUT(driver.finished(), loadTimeout);
+    QMetaObject::invokeMethod(window.panel, "print");
+    QVERIFY(driver.finished());
     QCOMPARE(boxes, QStringList{busyBox});
-    QVERIFY2(busyUnderBox, "the print request did not meet the running export");
 
     QTRY_COMPARE_WITH_TIMEOUT(desktop.openedUrls.size(), 1, outputTimeout);
     QCOMPARE(desktop.openedUrls.first(), QUrl::fromLocalFile(target));
