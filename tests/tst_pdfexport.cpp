@@ -1,7 +1,7 @@
+#include "DesktopRecorder.h"
 #include "LogCapture.h"
 #include "PanelTestTools.h"
 #include "TestMain.h"
-#include "DesktopRecorder.h"
 #include "app/SettingsKeys.h"
 
 #include <QDir>
@@ -69,13 +69,20 @@ private slots:
     void suggestedFile_cancelReturnsSilentlyToIdle();
     void export_writesBareTopicOnA4AndOpensIt_data();
     void export_writesBareTopicOnA4AndOpensIt();
-    void missingTopicFile_showsFailureBoxAndKeepsFolder();
+    void topicNotLoadable_showsFailureBoxAndKeepsFolder_data();
+    void topicNotLoadable_showsFailureBoxAndKeepsFolder();
     void noTopicPage_suggestsExportedHelpAndFails();
     void pagePrintRequestWhileExporting_ignoredAndExportGoesOn();
     void windowGoesWhileExporting_cursorRestored();
 
 private:
     QUrl helpPage(const QString &relativePath) const { return QUrl::fromLocalFile(help.filePath(relativePath)); }
+    // From the Content folder to a page beside the help folder.
+    QString climbingOut() const
+    {
+        return QDir(help.filePath(QStringLiteral("Content")))
+            .relativeFilePath(output.filePath(QStringLiteral("outside/Outside.htm")));
+    }
     // A fresh folder for the files of one test case.
     QString outputFolder(const QString &name) const;
 
@@ -94,6 +101,9 @@ void PdfExportTest::initTestCase()
             + "</body></html>";
     };
     QVERIFY(writeFile(help.filePath(QStringLiteral("Default.htm")), page("Test Help", "<h1>Test Help</h1>")));
+    QVERIFY(writeFile(output.filePath(QStringLiteral("outside/Outside.htm")), page("Outside", "<h1>Not help</h1>")));
+    QVERIFY(writeFile(help.filePath(QStringLiteral("Data/Alias.xml")),
+                      "<A><Map Link='" + climbingOut().toUtf8() + "' ResolvedId='77'/></A>"));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/_TitlePage.htm")), page("Test Help", "<h1>Welcome</h1>")));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/Plain.htm")), page("Wall Tools", "<h1>Wall Tools</h1>")));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/Versioned.htm")),
@@ -227,13 +237,30 @@ void PdfExportTest::export_writesBareTopicOnA4AndOpensIt()
     QVERIFY2(!text.contains(QLatin1String("Adding Skylights")), qPrintable(text));
 }
 
-void PdfExportTest::missingTopicFile_showsFailureBoxAndKeepsFolder()
+// A missing topic, and topics outside the help folder, which are never loaded.
+void PdfExportTest::topicNotLoadable_showsFailureBoxAndKeepsFolder_data()
 {
+    QTest::addColumn<QString>("fragment");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("missing topic file") << "Removed/Topic.htm" << false;
+    QTest::newRow("fragment climbing out") << climbingOut() << true;
+    QTest::newRow("fragment climbing out, dots escaped")
+        << QString(climbingOut()).replace(QLatin1String(".."), QLatin1String("%2e%2e")) << true;
+    QTest::newRow("alias link climbing out") << "cshid=77" << true;
+}
+
+void PdfExportTest::topicNotLoadable_showsFailureBoxAndKeepsFolder()
+{
+    QFETCH(QString, fragment);
+    QFETCH(bool, refused);
+
     PanelWindow window(helpPage(QStringLiteral("Default.htm")));
     QVERIFY(window.showAndLoad());
     QUrl shown = helpPage(QStringLiteral("Default.htm"));
-    shown.setFragment(QStringLiteral("Removed/Topic.htm"));
+    shown.setFragment(fragment);
     QVERIFY(window.show(shown));
+    const LogCapture log;
     DesktopRecorder desktop;
     const QString folder = outputFolder(QStringLiteral("missing"));
     const QString target = QDir(folder).filePath(QStringLiteral("Topic.pdf"));
@@ -256,6 +283,8 @@ void PdfExportTest::missingTopicFile_showsFailureBoxAndKeepsFolder()
     QCOMPARE(storedExportFolder(), folder);
     QVERIFY(!QFileInfo::exists(target));
     QCOMPARE(desktop.openedUrls, QList<QUrl>());
+    QCOMPARE(log.linesStartingWith(QStringLiteral("Debug: Refused to put out a topic outside the help folder")).size(),
+             refused ? 1 : 0);
 }
 
 void PdfExportTest::noTopicPage_suggestsExportedHelpAndFails()

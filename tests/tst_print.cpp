@@ -215,8 +215,8 @@ void PrintTest::pagePrintRequestStorm_oneDialogAndBoundedMemory()
              qPrintable(QStringLiteral("%1 windows, %2 before").arg(windowsDuringStorm).arg(windowsBefore)));
     QVERIFY2(memoryAfterStorm - memoryAtDialog < memoryBoundKiB,
              qPrintable(QStringLiteral("%1 KiB more").arg(memoryAfterStorm - memoryAtDialog)));
-    QCOMPARE(log.lines().count(
-                 QStringLiteral("Debug: Ignored a page's print request while a print, an export or a dialog was open.")),
+    QCOMPARE(log.lines().count(QStringLiteral(
+                 "Debug: Ignored a page's print request while a print, an export or a dialog was open.")),
              1);
 }
 
