@@ -24,7 +24,8 @@ InputListener::InputListener(QObject *parent, const QHostAddress &address, quint
 InputListener::~InputListener()
 {
     // What is still unread is dropped: a command carried out now would reach a window that is going, and
-    // showWindow would show it again on its way out.
+    // showWindow would show it again on its way out. Nor is the end of the connection news to anyone now.
+    disconnect(&socket, nullptr, this, nullptr);
     socket.disconnectFromHost();
 }
 

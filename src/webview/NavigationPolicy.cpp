@@ -18,6 +18,13 @@ bool namesAnotherMachine(const QString &path)
     return path.startsWith(QStringLiteral("//"));
 }
 
+// What file://localhost/... gives as a local path: a file on this machine.
+QString withoutLocalhost(const QString &path)
+{
+    const QLatin1String localhostPrefix("//localhost/");
+    return path.startsWith(localhostPrefix, Qt::CaseInsensitive) ? path.mid(localhostPrefix.size() - 1) : path;
+}
+
 QString fileNameOf(const QString &path)
 {
     const qsizetype slash = std::max(path.lastIndexOf(separator), path.lastIndexOf(QLatin1Char('\\')));
@@ -77,10 +84,12 @@ bool isInsideFolder(const QString &folderPath, const QString &localPath)
 {
     if (folderPath.isEmpty() || localPath.isEmpty())
         return false;
-    if (namesAnotherMachine(folderPath) != namesAnotherMachine(localPath))
+    const QString folderOnThisMachine = withoutLocalhost(folderPath);
+    const QString pathOnThisMachine = withoutLocalhost(localPath);
+    if (namesAnotherMachine(folderOnThisMachine) != namesAnotherMachine(pathOnThisMachine))
         return false;
-    const QString folder = QDir::cleanPath(folderPath);
-    const QString path = QDir::cleanPath(localPath);
+    const QString folder = QDir::cleanPath(folderOnThisMachine);
+    const QString path = QDir::cleanPath(pathOnThisMachine);
     if (path == folder)
         return true;
     const QString prefix = folder.endsWith(separator) ? folder : folder + separator;
