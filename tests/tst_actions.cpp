@@ -51,6 +51,37 @@ QWidget *addressBar(const PanelWindow &window)
     return nullptr;
 }
 
+// Counts the shortcut events that reach an action and keeps them from it, so that nothing is carried out.
+class ShortcutRecorder final : public QObject
+{
+public:
+    explicit ShortcutRecorder(QAction *action)
+        : watched(action)
+    {
+        action->installEventFilter(this);
+    }
+    ~ShortcutRecorder() override
+    {
+        if (watched)
+            watched->removeEventFilter(this);
+    }
+    Q_DISABLE_COPY_MOVE(ShortcutRecorder)
+
+    int shortcuts = 0;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return QObject::eventFilter(object, event);
+        ++shortcuts;
+        return true;
+    }
+
+private:
+    QPointer<QAction> watched;
+};
+
 } // namespace
 
 class ActionsTest final : public QObject
@@ -72,11 +103,18 @@ private slots:
     void aboutBox_showsNameVersionAndCopyright();
     void icons_areUncompressed128PixelRgba_data();
     void icons_areUncompressed128PixelRgba();
+
+private:
+    // Shared by the rows of shortcuts_winOverLineEdits that use the same field.
+    std::unique_ptr<PanelWindow> shortcutWindow;
+    QString shortcutField;
 };
 
 void ActionsTest::init()
 {
     QSettings().clear();
+    if (QLatin1String(QTest::currentTestFunction()) != QLatin1String("shortcuts_winOverLineEdits"))
+        shortcutWindow.reset();
 }
 
 void ActionsTest::toolBarAndMenus_listTheActionsInOrder()
@@ -300,34 +338,37 @@ void ActionsTest::shortcuts_winOverLineEdits()
     QFETCH(QString, field);
     QFETCH(QString, actionName);
 
-    PanelWindow window(sampleDefaultPage());
-    QVERIFY(window.showAndLoad());
-    QLineEdit *target = nullptr;
-    if (field == QLatin1String("find")) {
-        // Right after Find, as a reader does.
-        QTest::keyClick(&window.window, Qt::Key_F, Qt::ControlModifier);
-        auto *searchWidget = window.panel->findChild<SearchWidget *>();
-        QTRY_VERIFY(searchWidget->isVisible());
-        target = searchWidget->findChild<QLineEdit *>();
-        QTest::keyClicks(target, QStringLiteral("wall"));
-    } else {
-        action(window, QStringLiteral("showAddressAction"))->trigger();
-        QWidget *bar = addressBar(window);
-        QVERIFY(bar);
-        QTRY_VERIFY(bar->isVisible());
-        target = bar->findChild<QLineEdit *>();
+    // One window for all rows of a field: the shortcut events are recorded and kept from the actions, so no row
+    // changes what the next one meets.
+    if (!shortcutWindow || shortcutField != field) {
+        shortcutWindow.reset();
+        shortcutWindow = std::make_unique<PanelWindow>(sampleDefaultPage());
+        shortcutField = field;
+        QVERIFY(shortcutWindow->showAndLoad());
+        if (field == QLatin1String("find")) {
+            // Right after Find, as a reader does.
+            QTest::keyClick(&shortcutWindow->window, Qt::Key_F, Qt::ControlModifier);
+            auto *searchWidget = shortcutWindow->panel->findChild<SearchWidget *>();
+            QTRY_VERIFY(searchWidget->isVisible());
+            QTest::keyClicks(searchWidget->findChild<QLineEdit *>(), QStringLiteral("wall"));
+        } else {
+            action(*shortcutWindow, QStringLiteral("showAddressAction"))->trigger();
+            QVERIFY(addressBar(*shortcutWindow));
+            QTRY_VERIFY(addressBar(*shortcutWindow)->isVisible());
+        }
     }
+    QLineEdit *target = field == QLatin1String("find")
+        ? shortcutWindow->panel->findChild<SearchWidget *>()->findChild<QLineEdit *>()
+        : addressBar(*shortcutWindow)->findChild<QLineEdit *>();
     QVERIFY(target);
     target->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), target);
 
-    QAction *tested = action(window, actionName);
+    QAction *tested = action(*shortcutWindow, actionName);
     QVERIFY(tested);
-    // Only whether the shortcut reaches the action: what the action does (dialogs among it) is tested elsewhere.
-    QObject::disconnect(tested, &QAction::triggered, nullptr, nullptr);
-    QSignalSpy triggered(tested, &QAction::triggered);
+    ShortcutRecorder recorder(tested);
     QTest::keySequence(target, tested->shortcut());
-    QCOMPARE(triggered.count(), 1);
+    QCOMPARE(recorder.shortcuts, 1);
 }
 
 void ActionsTest::toolBar_keepsItsHeight()
