@@ -150,7 +150,7 @@ void ViewerLifetimeTest::closedWhilePrinting_printFinishesThenProcessEnds()
                       "<html><body><h1>Print</h1><script>setTimeout(() => window.print(), 200);</script>"
                       "</body></html>"));
     QByteArray topic = "<html><body><h1>Title page</h1>";
-    for (int i = 0; i < 150; ++i)
+    for (int i = 0; i < 300; ++i)
         topic += "<p>Walls, doors and windows of the model are drawn in layers: paragraph " + QByteArray::number(i)
             + ".</p>";
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/_TitlePage.htm")), topic + "</body></html>"));
