@@ -1,14 +1,14 @@
 // Feeds the command parser a byte stream cut into deliveries at points the fuzzer chooses.
 //
 // Input layout (see FuzzInput): choice bytes from the back, payload from the front. Each delivery takes one
-// choice byte c: c & 0x7f payload bytes. The pair 0xff 0xfe takes two more choice bytes, a length l & 0x7f and a
-// repeat count 2^(r & 15), so a small input can still reach the parser's size bound; a pair, because such runs
-// are slow and a single 0xff is one of the fuzzer's favourite mutations.
+// choice byte c: c & 0x7f payload bytes. Built as fuzz_commandparser_large (HELPVIEWER_FUZZ_LARGE_INPUTS), the
+// pair 0xff 0xfe takes two more choice bytes, a length l & 0x7f and a repeat count 2^(r & 15), so a small input
+// can still reach the parser's size bound; a pair, because such runs are slow and a single 0xff is one of the
+// fuzzer's favourite mutations. Without it every delivery is as the input has it, so runs stay fast.
 //
 // Checks, beyond the sanitizers':
-// - when every line of the stream is a JSON document or blank, cutting the stream changes nothing but where bursts of
-//   help ids end: thinned as one delivery thins its bursts, what the cut deliveries emit is exactly what the whole
-//   stream in one delivery emits;
+// - whatever the stream, cutting it changes nothing but where bursts of help ids end: thinned as one delivery
+//   thins its bursts, what the cut deliveries emit is exactly what the whole stream in one delivery emits;
 // - whatever came before, a line break and a command line are carried out.
 
 #include "FuzzInput.h"
@@ -16,7 +16,6 @@
 #include "channel/HostCommand.h"
 
 #include <QByteArray>
-#include <QJsonDocument>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QUrl>
@@ -26,10 +25,15 @@
 
 namespace {
 
-// The parser drops command lines longer than this; the oracle leaves streams with such lines alone.
+// The parser drops command lines longer than this.
 constexpr qsizetype commandLineBound = 1024 * 1024;
 // Keeps one run short; still above the bound, so the dropping path is reached.
 constexpr qsizetype maxStreamBytes = commandLineBound + commandLineBound / 4;
+#ifdef HELPVIEWER_FUZZ_LARGE_INPUTS
+constexpr bool repeatsAllowed = true;
+#else
+constexpr bool repeatsAllowed = false;
+#endif
 constexpr uint8_t repeatChoice = 0xff;
 constexpr uint8_t repeatConfirm = 0xfe;
 constexpr int maxRepeatShift = 15;
@@ -78,33 +82,6 @@ private:
     }
 };
 
-bool isBlank(QStringView piece)
-{
-    for (const QChar c : piece) {
-        if (c != u' ' && c != u'\t')
-            return false;
-    }
-    return true;
-}
-
-// True when the framing alone decides the outcome: each piece between line breaks, the last one included, is a
-// JSON document of its own or blank, and none is longer than the bound.
-bool cuttingMustNotMatter(const QString &stream)
-{
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= stream.size(); ++i) {
-        if (i < stream.size() && stream[i] != u'\n' && stream[i] != u'\r')
-            continue;
-        const QStringView piece = QStringView(stream).sliced(start, i - start);
-        start = i + 1;
-        if (piece.size() > commandLineBound)
-            return false;
-        if (!isBlank(piece) && QJsonDocument::fromJson(piece.toLocal8Bit()).isNull())
-            return false;
-    }
-    return true;
-}
-
 [[noreturn]] void fail(const char *what, const QStringList &cut, const QStringList &whole)
 {
     std::fprintf(stderr, "fuzz_commandparser: %s\n  cut:   %s\n  whole: %s\n", what,
@@ -130,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     while (input.remaining() > 0 && streamBytes < maxStreamBytes) {
         uint8_t choice = input.takeChoice();
         int repeat = 1;
-        if (choice == repeatChoice && input.takeChoice() == repeatConfirm) {
+        if (repeatsAllowed && choice == repeatChoice && input.takeChoice() == repeatConfirm) {
             choice = input.takeChoice();
             repeat = 1 << (input.takeChoice() & maxRepeatShift);
         }
@@ -147,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
         cutParser.handleInputReceived(delivery);
 
     const QString stream = deliveries.join(QString());
-    if (cuttingMustNotMatter(stream)) {
+    {
         CommandParser wholeParser;
         const SignalRecord whole(wholeParser);
         wholeParser.handleInputReceived(stream);

@@ -51,6 +51,37 @@ QWidget *addressBar(const PanelWindow &window)
     return nullptr;
 }
 
+// Counts the shortcut events that reach an action and keeps them from it, so that nothing is carried out.
+class ShortcutRecorder final : public QObject
+{
+public:
+    explicit ShortcutRecorder(QAction *action)
+        : watched(action)
+    {
+        action->installEventFilter(this);
+    }
+    ~ShortcutRecorder() override
+    {
+        if (watched)
+            watched->removeEventFilter(this);
+    }
+    Q_DISABLE_COPY_MOVE(ShortcutRecorder)
+
+    int shortcuts = 0;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return QObject::eventFilter(object, event);
+        ++shortcuts;
+        return true;
+    }
+
+private:
+    QPointer<QAction> watched;
+};
+
 } // namespace
 
 class ActionsTest final : public QObject
@@ -68,14 +99,24 @@ private slots:
     void shortcuts_reachPanelWhateverHasFocus();
     void zoomShortcuts_alternativeKeysWork_data();
     void zoomShortcuts_alternativeKeysWork();
+    void shortcuts_winOverLineEdits_data();
+    void shortcuts_winOverLineEdits();
+    void toolBar_keepsItsHeight();
     void aboutBox_showsNameVersionAndCopyright();
     void icons_areUncompressed128PixelRgba_data();
     void icons_areUncompressed128PixelRgba();
+
+private:
+    // Shared by the rows of shortcuts_winOverLineEdits that use the same field.
+    std::unique_ptr<PanelWindow> shortcutWindow;
+    QString shortcutField;
 };
 
 void ActionsTest::init()
 {
     QSettings().clear();
+    if (QLatin1String(QTest::currentTestFunction()) != QLatin1String("shortcuts_winOverLineEdits"))
+        shortcutWindow.reset();
 }
 
 void ActionsTest::toolBarAndMenus_listTheActionsInOrder()
@@ -313,6 +354,73 @@ void ActionsTest::zoomShortcuts_alternativeKeysWork()
     QTRY_VERIFY(QApplication::focusWidget() && view->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
     QVERIFY2(qFuzzyCompare(view->zoomFactor(), zoomAfter), qPrintable(QString::number(view->zoomFactor())));
+}
+
+// A line edit takes keys such as Ctrl+Home for itself unless the actions' shortcuts are given precedence.
+void ActionsTest::shortcuts_winOverLineEdits_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("actionName");
+
+    const QStringList withShortcuts
+        = {QStringLiteral("stickyModeAction"), QStringLiteral("homeTopicAction"),  QStringLiteral("printAction"),
+           QStringLiteral("exportPdfAction"),  QStringLiteral("resetZoomAction"),  QStringLiteral("zoomInAction"),
+           QStringLiteral("zoomOutAction"),    QStringLiteral("showAddressAction")};
+    for (const char *field : {"find", "address"}) {
+        for (const QString &name : withShortcuts)
+            QTest::newRow(qPrintable(QLatin1String(field) + QLatin1Char(' ') + name)) << field << name;
+    }
+    // In the find field its own shortcut goes back to the field, as in browsers.
+    QTest::newRow("address findInPageAction") << "address"
+                                              << "findInPageAction";
+}
+
+void ActionsTest::shortcuts_winOverLineEdits()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, actionName);
+
+    // One window for all rows of a field: the shortcut events are recorded and kept from the actions, so no row
+    // changes what the next one meets.
+    if (!shortcutWindow || shortcutField != field) {
+        shortcutWindow.reset();
+        shortcutWindow = std::make_unique<PanelWindow>(sampleDefaultPage());
+        shortcutField = field;
+        QVERIFY(shortcutWindow->showAndLoad());
+        if (field == QLatin1String("find")) {
+            // Right after Find, as a reader does.
+            QTest::keyClick(&shortcutWindow->window, Qt::Key_F, Qt::ControlModifier);
+            auto *searchWidget = shortcutWindow->panel->findChild<SearchWidget *>();
+            QTRY_VERIFY(searchWidget->isVisible());
+            QTest::keyClicks(searchWidget->findChild<QLineEdit *>(), QStringLiteral("wall"));
+        } else {
+            action(*shortcutWindow, QStringLiteral("showAddressAction"))->trigger();
+            QVERIFY(addressBar(*shortcutWindow));
+            QTRY_VERIFY(addressBar(*shortcutWindow)->isVisible());
+        }
+    }
+    QLineEdit *target = field == QLatin1String("find")
+        ? shortcutWindow->panel->findChild<SearchWidget *>()->findChild<QLineEdit *>()
+        : addressBar(*shortcutWindow)->findChild<QLineEdit *>();
+    QVERIFY(target);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+
+    QAction *tested = action(*shortcutWindow, actionName);
+    QVERIFY(tested);
+    ShortcutRecorder recorder(tested);
+    QTest::keySequence(target, tested->shortcut());
+    QCOMPARE(recorder.shortcuts, 1);
+}
+
+void ActionsTest::toolBar_keepsItsHeight()
+{
+    PanelWindow window(sampleDefaultPage());
+    QVERIFY(window.showAndLoad());
+    QToolBar *toolBar = window.toolBar();
+    QVERIFY(toolBar);
+    QCOMPARE(toolBar->minimumHeight(), 40);
+    QCOMPARE(toolBar->height(), 40);
 }
 
 void ActionsTest::aboutBox_showsNameVersionAndCopyright()

@@ -96,6 +96,8 @@ private slots:
     void sizeBound();
     void keepNewestHelpIds_data();
     void keepNewestHelpIds();
+    void severalDocumentsOnALine_eachCarriedOut_data();
+    void severalDocumentsOnALine_eachCarriedOut();
 };
 
 // One command line, ended by a line feed: what it means.
@@ -204,16 +206,27 @@ void CommandParserTest::deliveries_emitInLineOrder_data()
         << QStringList{showLine + "\n" + idLine + "\n" + hideLine + "\n"}
         << QStringList{"showWindow true", "showId 1234 true", "showWindow false"};
 
-    QTest::newRow("complete document without line break") << QStringList{hideLine} << QStringList{"showWindow false"};
+    QTest::newRow("complete document carried out before its line break")
+        << QStringList{hideLine} << QStringList{"showWindow false"};
+    QTest::newRow("complete document carried out at its line break")
+        << QStringList{hideLine, "\n"} << QStringList{"showWindow false"};
     QTest::newRow("complete document with trailing blanks")
-        << QStringList{hideLine + "  \t"} << QStringList{"showWindow false"};
-    QTest::newRow("documents without line breaks, one per delivery")
-        << QStringList{hideLine, showLine, idLine}
-        << QStringList{"showWindow false", "showWindow true", "showId 1234 true"};
-    QTest::newRow("line break after a document carried out at once")
+        << QStringList{hideLine + "  \t", "\n"} << QStringList{"showWindow false"};
+    QTest::newRow("line break after a document, in deliveries of their own")
         << QStringList{hideLine, "\n", "\r\n", showLine + "\n"} << hideShow;
-    QTest::newRow("two documents on one line are no command line")
-        << QStringList{hideLine + showLine, "\n" + hideLine + " " + showLine + "\n"} << QStringList();
+    QTest::newRow("two documents on one line: both")
+        << QStringList{hideLine + showLine, "\n" + hideLine + " " + showLine + "\n"}
+        << QStringList{"showWindow false", "showWindow true", "showWindow false", "showWindow true"};
+    QTest::newRow("two documents on one line, cut between them: both")
+        << QStringList{hideLine, showLine, "\n" + hideLine, " ", showLine + "\n"}
+        << QStringList{"showWindow false", "showWindow true", "showWindow false", "showWindow true"};
+    QTest::newRow("documents without line breaks, one per delivery, then a line break")
+        << QStringList{hideLine, showLine, idLine, "\n" + showLine + "\n"}
+        << QStringList{"showWindow false", "showWindow true", "showId 1234 true", "showWindow true"};
+    QTest::newRow("document followed by text on its line: the document")
+        << QStringList{hideLine, " x " + showLine + "\n"} << QStringList{"showWindow false"};
+    QTest::newRow("text before a document on its line: nothing")
+        << QStringList{"x " + hideLine, "\n" + showLine + "\n"} << QStringList{"showWindow true"};
 
     QTest::newRow("line split across two deliveries")
         << QStringList{hideLine + "\n" + showLine.left(10), showLine.mid(10) + "\n"} << hideShow;
@@ -221,18 +234,21 @@ void CommandParserTest::deliveries_emitInLineOrder_data()
         << QStringList{idLine.left(5), idLine.mid(5, 20), idLine.mid(25) + "\n"} << QStringList{"showId 1234 true"};
     QTest::newRow("CRLF split between CR and LF")
         << QStringList{hideLine + "\r", "\n" + showLine + "\r", "\n"} << hideShow;
-    QTest::newRow("split inside a string holding brackets, no line break")
-        << QStringList{R"({"command":{"showUrl":"file:///a}]}\)", R"("}]"}})"}
+    QTest::newRow("split inside a string holding brackets")
+        << QStringList{R"({"command":{"showUrl":"file:///a}]}\)", R"("}]"}})", "\n"}
         << QStringList{"showUrl file:///a%7D]%7D%22%7D]"};
     QTest::newRow("tail completed by garbage")
         << QStringList{hideLine.left(12), "garbage\n" + showLine + "\n"} << QStringList{"showWindow true"};
     QTest::newRow("tail broken by a line break")
         << QStringList{hideLine.left(12), "\n" + hideLine.mid(12) + "\n" + showLine + "\n"}
         << QStringList{"showWindow true"};
-    QTest::newRow("tail that cannot become a document")
+    QTest::newRow("document after an empty one on its line")
         << QStringList{"{}{", R"("command":{"showWindow":false}})", "\n" + showLine + "\n"}
-        << QStringList{"showWindow true"};
-    QTest::newRow("tail of garbage") << QStringList{"garb", "age\n" + showLine} << QStringList{"showWindow true"};
+        << QStringList{"showWindow false", "showWindow true"};
+    QTest::newRow("document that is no JSON: the rest of its line skipped")
+        << QStringList{R"({"command" 1})" + hideLine, "\n" + showLine + "\n"} << QStringList{"showWindow true"};
+    QTest::newRow("tail of garbage") << QStringList{"garb", "age\n" + showLine + "\n"}
+                                     << QStringList{"showWindow true"};
 
     QTest::newRow("burst of ids in one delivery: the newest")
         << QStringList{idCommandLine(1, false) + "\n" + idCommandLine(2, false) + "\n" + idCommandLine(3, false)}
@@ -291,7 +307,8 @@ void CommandParserTest::badInput_nextCommandStillWorks_data()
     QTest::newRow("binary") << binary << QStringList();
     QTest::newRow("NUL bytes") << QByteArray(64, '\0') << QStringList();
     QTest::newRow("NUL after a document")
-        << (hideLine.toUtf8() + QByteArray(1, '\0') + '\n' + QByteArray(1, '\0')) << QStringList();
+        << (hideLine.toUtf8() + QByteArray(1, '\0') + showLine.toUtf8() + '\n' + QByteArray(1, '\0'))
+        << QStringList{"showWindow false"};
     QTest::newRow("NUL inside a command line")
         << QByteArray("{\"command\":{\"showWindow\"\0:false}}\n", 34) << QStringList();
     QTest::newRow("invalid UTF-8") << QByteArray("{\"command\":{\"showUrl\":\"\xC3\x28\xFE\"}}\n\xC0\xAF\n")
@@ -333,7 +350,8 @@ void CommandParserTest::badInput_nextCommandStillWorks()
     QCOMPARE(record.entries, expected);
 
     record.entries.clear();
-    parser.handleInputReceived(QStringLiteral("\n") + showLine + QStringLiteral("\n") + hideLine);
+    parser.handleInputReceived(QStringLiteral("\n") + showLine + QStringLiteral("\n") + hideLine
+                               + QStringLiteral("\n"));
     QCOMPARE(record.entries, (QStringList{"showWindow true", "showWindow false"}));
 }
 
@@ -367,13 +385,51 @@ void CommandParserTest::sizeBound()
     LogCapture log;
     for (qsizetype offset = 0; offset < text.size(); offset += chunk)
         parser.handleInputReceived(text.mid(offset, chunk));
-    QCOMPARE(record.entries, carriedOut ? QStringList{"showWindow false"} : QStringList());
     QCOMPARE(log.lines(),
              carriedOut ? QStringList() : QStringList{"Debug: Dropped a command line longer than 1048576 characters."});
 
-    record.entries.clear();
+    // The line break that ends a line still open carries it out.
     parser.handleInputReceived(QStringLiteral("\n") + showLine + QStringLiteral("\n"));
-    QCOMPARE(record.entries, QStringList{"showWindow true"});
+    const QStringList expected
+        = carriedOut ? QStringList{"showWindow false", "showWindow true"} : QStringList{"showWindow true"};
+    QCOMPARE(record.entries, expected);
+}
+
+// Several documents on one line, as a host sending one per delivery without line breaks makes them: each is
+// carried out, wherever the transport cuts the line.
+void CommandParserTest::severalDocumentsOnALine_eachCarriedOut_data()
+{
+    QTest::addColumn<QStringList>("deliveries");
+
+    const QString line = hideLine + showLine + idLine + QStringLiteral("\n");
+    QTest::newRow("one delivery") << QStringList{line};
+    QTest::newRow("cut after the first document") << QStringList{hideLine, line.mid(hideLine.size())};
+    QTest::newRow("cut inside the second document")
+        << QStringList{line.left(hideLine.size() + 5), line.mid(hideLine.size() + 5)};
+    QTest::newRow("cut before the line break") << QStringList{line.chopped(1), QStringLiteral("\n")};
+    QStringList characters;
+    for (const QChar c : line)
+        characters << QString(c);
+    QTest::newRow("one character per delivery") << characters;
+    QTest::newRow("blank between the documents") << QStringList{
+        hideLine + QStringLiteral("  "), showLine + QStringLiteral(" \t") + idLine + QStringLiteral("\n")};
+}
+
+void CommandParserTest::severalDocumentsOnALine_eachCarriedOut()
+{
+    QFETCH(QStringList, deliveries);
+
+    CommandParser parser;
+    SignalRecord record(parser);
+    const LogCapture log;
+    for (const QString &delivery : deliveries)
+        parser.handleInputReceived(delivery);
+    const QStringList all{"showWindow false", "showWindow true", "showId 1234 true"};
+    QCOMPARE(record.entries, all);
+    QCOMPARE(log.lines(), QStringList());
+
+    parser.handleInputReceived(showLine + QStringLiteral("\n"));
+    QCOMPARE(record.entries, all + QStringList{"showWindow true"});
 }
 
 // The ids of a burst that the reader could never see are dropped, and what the burst shows or holds back stays.

@@ -246,6 +246,10 @@ void NavigationTest::decide_data()
         << help << file("Help2/page.htm") << link << false << unixRules << Decision::OpenOnDesktop;
     QTest::newRow("letter case differs") << help << file("help/Content/Topic.htm") << link << false << unixRules
                                          << Decision::OpenOnDesktop;
+    QTest::newRow("localhost inside") << help << QUrl(QStringLiteral("file://localhost") + help + QStringLiteral("/Content/x.htm")) << typed << true
+                                      << unixRules << Decision::Accept;
+    QTest::newRow("LOCALHOST main-frame link inside")
+        << help << QUrl(QStringLiteral("file://LOCALHOST") + help + QStringLiteral("/Content/x.htm")) << link << true << unixRules << Decision::Ignore;
     QTest::newRow("file on another machine") << QStringLiteral("/srv/Help") << url("file://srv/Help/Content/x.htm")
                                              << typed << true << unixRules << Decision::Block;
     QTest::newRow("http typed") << help << url("http://example.invalid/a") << typed << true << unixRules

@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "TestTools.h"
 #include "output/OutputJob.h"
+#include "webview/HelpViewerWebEnginePage.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -50,8 +51,9 @@ struct WatchedJob
     { }
 
     // Exports the topic to the file, or prints it on a printer that writes the file.
-    void start(bool forPdf, const QUrl &topicUrl, const QString &file) const
+    void start(bool forPdf, const QUrl &defaultPage, const QUrl &topicUrl, const QString &file) const
     {
+        job->setDefaultPage(defaultPage);
         if (forPdf)
             job->exportTopic(topicUrl, file);
         else
@@ -98,19 +100,25 @@ private slots:
     void topicNavigatesItself_onlyFirstLoadIsPutOut();
     void putOut_keepsHalfInchFromEveryEdge_data();
     void putOut_keepsHalfInchFromEveryEdge();
+    void endOfProcess_waitsOrCancels_data();
+    void endOfProcess_waitsOrCancels();
 
 private:
     QUrl topic(const QString &name) const { return QUrl::fromLocalFile(help.filePath(name)); }
+    QUrl defaultPage() const { return topic(QStringLiteral("Default.htm")); }
     QString target(const QString &name) const { return output.filePath(name); }
 
     QTemporaryDir help;
     QTemporaryDir output;
+    QTemporaryDir outside;
 };
 
 void OutputJobTest::initTestCase()
 {
-    QVERIFY(help.isValid() && output.isValid());
+    QVERIFY(help.isValid() && output.isValid() && outside.isValid());
     writeFile(help.filePath(QStringLiteral("Plain.htm")), page("Wall Tools", "<h1>Drawing walls</h1>"));
+    writeFile(outside.filePath(QStringLiteral("Outside.htm")), page("Outside", "<h1>Not help</h1>"));
+    QVERIFY(QFile::link(outside.filePath(QStringLiteral("Outside.htm")), help.filePath(QStringLiteral("Linked.htm"))));
     // Leaves as soon as it has loaded; its length keeps the output busy for a while after that.
     const QByteArray filler = QByteArray("<p>Walls are drawn segment by segment along the pointer.</p>").repeated(200);
     writeFile(help.filePath(QStringLiteral("Leaving.htm")),
@@ -158,13 +166,18 @@ void OutputJobTest::putOut_writesFileOrEndsCleanly_data()
     QTest::addColumn<bool>("forPdf");
     QTest::addColumn<QString>("topicFile");
     QTest::addColumn<bool>("produced");
+    QTest::addColumn<bool>("refused");
 
+    const QString climbingOut = QDir(help.path()).relativeFilePath(outside.filePath(QStringLiteral("Outside.htm")));
     for (const bool forPdf : {true, false}) {
         const char *kind = forPdf ? "export" : "print";
-        QTest::addRow("%s topic file", kind) << forPdf << "Plain.htm" << true;
-        QTest::addRow("%s missing topic file", kind) << forPdf << "Removed.htm" << false;
+        QTest::addRow("%s topic file", kind) << forPdf << "Plain.htm" << true << false;
+        QTest::addRow("%s missing topic file", kind) << forPdf << "Removed.htm" << false << false;
         // What the panel hands over when it has no page to resolve.
-        QTest::addRow("%s empty topic URL", kind) << forPdf << QString() << false;
+        QTest::addRow("%s empty topic URL", kind) << forPdf << QString() << false << false;
+        // What a fragment or an alias link with ".." in it resolves to.
+        QTest::addRow("%s topic climbing out of the help folder", kind) << forPdf << climbingOut << false << true;
+        QTest::addRow("%s symbolic link pointing out", kind) << forPdf << "Linked.htm" << false << true;
     }
 }
 
@@ -173,13 +186,17 @@ void OutputJobTest::putOut_writesFileOrEndsCleanly()
     QFETCH(bool, forPdf);
     QFETCH(QString, topicFile);
     QFETCH(bool, produced);
+    QFETCH(bool, refused);
 
     DesktopRecorder desktop;
+    const LogCapture log;
     const QString file = target(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
     WatchedJob watched;
-    watched.start(forPdf, topicFile.isEmpty() ? QUrl() : topic(topicFile), file);
+    watched.start(forPdf, defaultPage(), topicFile.isEmpty() ? QUrl() : topic(topicFile), file);
     QCOMPARE(watched.started.size(), 1);
     QVERIFY(watched.isRunning());
+    // The page class of the view on screen, with its boundary and request rules.
+    QVERIFY(qobject_cast<HelpViewerWebEnginePage *>(watched.job->hiddenView()->page()));
 
     QVERIFY(watched.waitForEnd());
     QCOMPARE(watched.finished.size(), 1);
@@ -193,6 +210,8 @@ void OutputJobTest::putOut_writesFileOrEndsCleanly()
     // The printed page is an image; only the exported one has its text.
     if (forPdf && produced)
         QVERIFY(PanelTestTools::pdfText(file).contains(QLatin1String("Drawing walls")));
+    const QStringList refusals = log.linesStartingWith(QStringLiteral("Debug: Refused to put out a topic outside"));
+    QCOMPARE(refusals.size(), refused ? 1 : 0);
 }
 
 void OutputJobTest::topicNavigatesItself_onlyFirstLoadIsPutOut_data()
@@ -218,7 +237,7 @@ void OutputJobTest::topicNavigatesItself_onlyFirstLoadIsPutOut()
                                         .arg(QString::fromLatin1(QTest::currentDataTag()))
                                         .arg(attempt));
         WatchedJob watched;
-        watched.start(forPdf, topic(QStringLiteral("Leaving.htm")), file);
+        watched.start(forPdf, defaultPage(), topic(QStringLiteral("Leaving.htm")), file);
         QSignalSpy loads(watched.job->hiddenView(), &QWebEngineView::loadFinished);
         qsizetype loadsWhileRunning = 0;
         connect(watched.job, &OutputJob::finished, this, [&] { loadsWhileRunning = loads.size(); });
@@ -262,7 +281,7 @@ void OutputJobTest::putOut_keepsHalfInchFromEveryEdge()
     const QString file
         = target(QStringLiteral("edges ") + QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
     WatchedJob watched;
-    watched.start(forPdf, topic(QStringLiteral("Edges.htm")), file);
+    watched.start(forPdf, defaultPage(), topic(QStringLiteral("Edges.htm")), file);
     QVERIFY(watched.waitForEnd());
     QVERIFY(PanelTestTools::isA4(PanelTestTools::pdfPageSize(file)));
 
@@ -284,6 +303,41 @@ void OutputJobTest::putOut_keepsHalfInchFromEveryEdge()
     QVERIFY2(!content.isEmpty() && allowed.contains(content), qPrintable(where));
     // The text starts at the margin, not somewhere further in where any margin would pass.
     QVERIFY2(content.left() < margin + tolerance, qPrintable(where));
+}
+
+// After the window has gone: a job that ends within the bound writes its file, one still running after it is
+// cancelled and leaves none.
+void OutputJobTest::endOfProcess_waitsOrCancels_data()
+{
+    QTest::addColumn<bool>("forPdf");
+    QTest::addColumn<int>("boundMs");
+    QTest::addColumn<bool>("produced");
+
+    for (const bool forPdf : {true, false}) {
+        const char *kind = forPdf ? "export" : "print";
+        QTest::addRow("%s within the bound", kind) << forPdf << 120000 << true;
+        QTest::addRow("%s beyond the bound", kind) << forPdf << 0 << false;
+    }
+}
+
+void OutputJobTest::endOfProcess_waitsOrCancels()
+{
+    QFETCH(bool, forPdf);
+    QFETCH(int, boundMs);
+    QFETCH(bool, produced);
+
+    DesktopRecorder desktop;
+    const QString file = target(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
+    WatchedJob watched;
+    watched.start(forPdf, defaultPage(), topic(QStringLiteral("Plain.htm")), file);
+    QCOMPARE(OutputJob::runningCount(), 1);
+    QVERIFY(OutputJob::finishRunningJobs(std::chrono::milliseconds(boundMs)));
+    QCOMPARE(OutputJob::runningCount(), 0);
+    QCOMPARE(watched.finished.size(), 1);
+    QCOMPARE(watched.failed.size(), 0);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(QFileInfo::exists(file), produced);
+    QVERIFY(QTest::qWaitFor([&] { return !watched.job; }, PanelTestTools::outputTimeout));
 }
 
 HELPVIEWER_TEST_MAIN(OutputJobTest)

@@ -1,4 +1,5 @@
 #include "DesktopRecorder.h"
+#include "LogCapture.h"
 #include "PanelTestTools.h"
 #include "TestMain.h"
 #include "app/SettingsKeys.h"
@@ -75,15 +76,22 @@ private slots:
     void suggestedFile_cancelReturnsSilentlyToIdle();
     void export_writesBareTopicOnA4AndOpensIt_data();
     void export_writesBareTopicOnA4AndOpensIt();
-    void missingTopicFile_showsFailureBoxAndKeepsFolder();
+    void topicNotLoadable_showsFailureBoxAndKeepsFolder_data();
+    void topicNotLoadable_showsFailureBoxAndKeepsFolder();
     void noTopicPage_suggestsExportedHelpAndFails();
-    void pagePrintRequestWhileExporting_showsBusyBoxAndExportGoesOn();
+    void pagePrintRequestWhileExporting_ignoredAndExportGoesOn();
     void windowGoesWhileExporting_cursorRestored();
     void exportNotice_namesFileAndOpensFolder_data();
     void exportNotice_namesFileAndOpensFolder();
 
 private:
     QUrl helpPage(const QString &relativePath) const { return QUrl::fromLocalFile(help.filePath(relativePath)); }
+    // From the Content folder to a page beside the help folder.
+    QString climbingOut() const
+    {
+        return QDir(help.filePath(QStringLiteral("Content")))
+            .relativeFilePath(output.filePath(QStringLiteral("outside/Outside.htm")));
+    }
     // A fresh folder for the files of one test case.
     QString outputFolder(const QString &name) const;
 
@@ -102,6 +110,9 @@ void PdfExportTest::initTestCase()
             + "</body></html>";
     };
     QVERIFY(writeFile(help.filePath(QStringLiteral("Default.htm")), page("Test Help", "<h1>Test Help</h1>")));
+    QVERIFY(writeFile(output.filePath(QStringLiteral("outside/Outside.htm")), page("Outside", "<h1>Not help</h1>")));
+    QVERIFY(writeFile(help.filePath(QStringLiteral("Data/Alias.xml")),
+                      "<A><Map Link='" + climbingOut().toUtf8() + "' ResolvedId='77'/></A>"));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/_TitlePage.htm")), page("Test Help", "<h1>Welcome</h1>")));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/Plain.htm")), page("Wall Tools", "<h1>Wall Tools</h1>")));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/Versioned.htm")),
@@ -252,13 +263,30 @@ void PdfExportTest::export_writesBareTopicOnA4AndOpensIt()
     QVERIFY2(!text.contains(QLatin1String("Adding Skylights")), qPrintable(text));
 }
 
-void PdfExportTest::missingTopicFile_showsFailureBoxAndKeepsFolder()
+// A missing topic, and topics outside the help folder, which are never loaded.
+void PdfExportTest::topicNotLoadable_showsFailureBoxAndKeepsFolder_data()
 {
+    QTest::addColumn<QString>("fragment");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("missing topic file") << "Removed/Topic.htm" << false;
+    QTest::newRow("fragment climbing out") << climbingOut() << true;
+    QTest::newRow("fragment climbing out, dots escaped")
+        << QString(climbingOut()).replace(QLatin1String(".."), QLatin1String("%2e%2e")) << true;
+    QTest::newRow("alias link climbing out") << "cshid=77" << true;
+}
+
+void PdfExportTest::topicNotLoadable_showsFailureBoxAndKeepsFolder()
+{
+    QFETCH(QString, fragment);
+    QFETCH(bool, refused);
+
     PanelWindow window(helpPage(QStringLiteral("Default.htm")));
     QVERIFY(window.showAndLoad());
     QUrl shown = helpPage(QStringLiteral("Default.htm"));
-    shown.setFragment(QStringLiteral("Removed/Topic.htm"));
+    shown.setFragment(fragment);
     QVERIFY(window.show(shown));
+    const LogCapture log;
     DesktopRecorder desktop;
     const QString folder = outputFolder(QStringLiteral("missing"));
     const QString target = QDir(folder).filePath(QStringLiteral("Topic.pdf"));
@@ -281,6 +309,8 @@ void PdfExportTest::missingTopicFile_showsFailureBoxAndKeepsFolder()
     QCOMPARE(storedExportFolder(), folder);
     QVERIFY(!QFileInfo::exists(target));
     QCOMPARE(desktop.openedUrls, QList<QUrl>());
+    QCOMPARE(log.linesStartingWith(QStringLiteral("Debug: Refused to put out a topic outside the help folder")).size(),
+             refused ? 1 : 0);
 }
 
 void PdfExportTest::noTopicPage_suggestsExportedHelpAndFails()
@@ -307,7 +337,7 @@ void PdfExportTest::noTopicPage_suggestsExportedHelpAndFails()
     QCOMPARE(desktop.openedUrls, QList<QUrl>());
 }
 
-void PdfExportTest::pagePrintRequestWhileExporting_showsBusyBoxAndExportGoesOn()
+void PdfExportTest::pagePrintRequestWhileExporting_ignoredAndExportGoesOn()
 {
     PanelWindow window(helpPage(QStringLiteral("Default.htm")));
     QVERIFY(window.showAndLoad());
@@ -323,16 +353,23 @@ void PdfExportTest::pagePrintRequestWhileExporting_showsBusyBoxAndExportGoesOn()
     QVERIFY(driver.finished());
     QVERIFY(window.isBusy());
 
+    // The page's request gets no box and no dialog, only a line in the log.
+    const LogCapture log;
+    QVERIFY(runJavaScript(window.page(), QStringLiteral("window.print(); window.print(); 1")).isValid());
+    QVERIFY2(window.isBusy(), "the print request did not meet the running export");
+    QCOMPARE(log.lines().count(QStringLiteral(
+                 "Debug: Ignored a page's print request while a print, an export or a dialog was open.")),
+             1);
+
+    // Another output asked for by the program meets the busy box, one at a time however often it is asked.
     QStringList boxes;
-    bool busyUnderBox = false;
     driver.then([&](QWidget *modal) {
-        busyUnderBox = window.isBusy();
+        QMetaObject::invokeMethod(window.panel, "print");
         return closeMessageBox(&boxes)(modal);
     });
-    window.page()->runJavaScript(QStringLiteral("window.print()"));
-    QTRY_VERIFY_WITH_TIMEOUT(driver.finished(), loadTimeout);
+    QMetaObject::invokeMethod(window.panel, "print");
+    QVERIFY(driver.finished());
     QCOMPARE(boxes, QStringList{busyBox});
-    QVERIFY2(busyUnderBox, "the print request did not meet the running export");
 
     QTRY_COMPARE_WITH_TIMEOUT(desktop.openedUrls.size(), 1, outputTimeout);
     QCOMPARE(desktop.openedUrls.first(), QUrl::fromLocalFile(target));

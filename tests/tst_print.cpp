@@ -1,8 +1,10 @@
+#include "LogCapture.h"
 #include "PanelTestTools.h"
 #include "TestMain.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -74,7 +76,8 @@ class PrintTest final : public QObject
 private slots:
     void initTestCase();
     void init();
-    void acceptedDialog_printsBareTopicAndRefusesPageRequests();
+    void acceptedDialog_printsBareTopicAndIgnoresPageRequests();
+    void pagePrintRequestStorm_oneDialogAndBoundedMemory();
     void endsSilentlyInIdle_data();
     void endsSilentlyInIdle();
     void printToFile_suggestsTopicName_data();
@@ -103,7 +106,7 @@ void PrintTest::init()
     QSettings().clear();
 }
 
-void PrintTest::acceptedDialog_printsBareTopicAndRefusesPageRequests()
+void PrintTest::acceptedDialog_printsBareTopicAndIgnoresPageRequests()
 {
     PanelWindow window(sampleDefaultPage());
     QVERIFY(window.showAndLoad());
@@ -112,48 +115,40 @@ void PrintTest::acceptedDialog_printsBareTopicAndRefusesPageRequests()
     QVERIFY(window.show(shown));
     const QString target = output.filePath(QStringLiteral("printed.pdf"));
 
-    QStringList boxes;
-    bool idleUnderDialogBox = false;
-    bool busyUnderRunningBox = false;
+    const QString ignored
+        = QStringLiteral("Debug: Ignored a page's print request while a print, an export or a dialog was open.");
+    const LogCapture log;
+    bool requested = false;
+    bool idleUnderDialog = false;
     ModalDriver driver;
-    driver
-        .then([&](QWidget *modal) {
-            QPrintDialog *dialog = printDialog(modal);
-            if (!dialog)
-                return false;
+    driver.then([&](QWidget *modal) {
+        QPrintDialog *dialog = printDialog(modal);
+        if (!dialog)
+            return false;
+        if (!requested) {
             if (!choosePdfFile(dialog, target))
                 dialog->reject();
-            // The page asks to print while this dialog is open.
+            // The page asks to print while this dialog is open: no box, no second dialog.
             window.page()->runJavaScript(QStringLiteral("window.print()"));
-            return true;
-        })
-        .then([&](QWidget *modal) {
-            idleUnderDialogBox = !window.panel->isOutputRunning() && window.outputActionsEnabled();
-            return closeMessageBox(&boxes)(modal);
-        })
-        .then([&](QWidget *modal) {
-            QPrintDialog *dialog = printDialog(modal);
-            if (!dialog)
-                return false;
-            if (!clickButton(dialog, QDialogButtonBox::AcceptRole))
-                dialog->reject();
-            return true;
-        });
+            requested = true;
+            return false;
+        }
+        if (!log.lines().contains(ignored))
+            return false;
+        idleUnderDialog = !window.panel->isOutputRunning() && window.outputActionsEnabled();
+        if (!clickButton(dialog, QDialogButtonBox::AcceptRole))
+            dialog->reject();
+        return true;
+    });
     window.printAction()->trigger();
     QVERIFY2(driver.finished(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
-    QCOMPARE(boxes, QStringList{busyBox});
-    QVERIFY2(idleUnderDialogBox, "the refused request changed the state under the open dialog");
+    QVERIFY2(idleUnderDialog, "the ignored request changed the state under the open dialog");
     QVERIFY(window.isBusy());
 
     // And again while the job runs; printing a page image takes seconds, the request milliseconds.
-    driver.then([&](QWidget *modal) {
-        busyUnderRunningBox = window.isBusy();
-        return closeMessageBox(&boxes)(modal);
-    });
-    window.page()->runJavaScript(QStringLiteral("window.print()"));
-    QTRY_VERIFY_WITH_TIMEOUT(driver.finished(), loadTimeout);
-    QCOMPARE(boxes, (QStringList{busyBox, busyBox}));
-    QVERIFY2(busyUnderRunningBox, "the print request did not meet the running job");
+    QVERIFY(runJavaScript(window.page(), QStringLiteral("window.print(); 1")).isValid());
+    QVERIFY(window.isBusy());
+    QCOMPARE(log.lines().count(ignored), 1);
 
     QTRY_VERIFY_WITH_TIMEOUT(window.isIdle(), outputTimeout);
     QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
@@ -163,6 +158,77 @@ void PrintTest::acceptedDialog_printsBareTopicAndRefusesPageRequests()
     const PrintedPage printed = readPrintedPage(pdfFirstPage(target, pixelCheckDpi));
     QVERIFY2(printed.hasContent, "the printed page is blank");
     QVERIFY2(!printed.hasBanner, "the page around the topic was printed");
+}
+
+namespace {
+
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+// A page that asks to print every 5 ms while the print dialog is open gets one dialog and nothing more.
+void PrintTest::pagePrintRequestStorm_oneDialogAndBoundedMemory()
+{
+    constexpr int stormRequests = 300;
+    constexpr int extraWindowBound = 3;
+    constexpr qint64 memoryBoundKiB = 150 * 1024;
+
+    PanelWindow window(sampleDefaultPage());
+    QVERIFY(window.showAndLoad());
+    const LogCapture log;
+    const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
+    qint64 memoryAtDialog = -1;
+    qint64 memoryAfterStorm = -1;
+    qsizetype windowsDuringStorm = 0;
+    int requests = 0;
+    bool stopped = false;
+    bool stopAsked = false;
+    ModalDriver driver;
+    driver.then([&](QWidget *modal) {
+        QPrintDialog *dialog = printDialog(modal);
+        if (!dialog)
+            return false;
+        if (memoryAtDialog < 0)
+            memoryAtDialog = residentKiB();
+        if (requests < stormRequests) {
+            window.page()->runJavaScript(QStringLiteral("window.stormCount"),
+                                         [&requests](const QVariant &count) { requests = count.toInt(); });
+            return false;
+        }
+        if (!stopAsked) {
+            windowsDuringStorm = QApplication::topLevelWidgets().size();
+            memoryAfterStorm = residentKiB();
+            window.page()->runJavaScript(QStringLiteral("clearInterval(window.storm); 1"),
+                                         [&stopped](const QVariant &) { stopped = true; });
+            stopAsked = true;
+        }
+        if (!stopped)
+            return false;
+        dialog->reject();
+        return true;
+    });
+    window.page()->runJavaScript(QStringLiteral(
+        "window.stormCount = 0; window.storm = setInterval(() => { ++window.stormCount; window.print(); }, 5);"));
+    QTRY_VERIFY_WITH_TIMEOUT(driver.finished(), outputTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(window.isIdle(), outputTimeout);
+    QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
+    QVERIFY2(windowsDuringStorm <= windowsBefore + extraWindowBound,
+             qPrintable(QStringLiteral("%1 windows, %2 before").arg(windowsDuringStorm).arg(windowsBefore)));
+    QVERIFY2(memoryAfterStorm - memoryAtDialog < memoryBoundKiB,
+             qPrintable(QStringLiteral("%1 KiB more").arg(memoryAfterStorm - memoryAtDialog)));
+    QCOMPARE(log.lines().count(QStringLiteral(
+                 "Debug: Ignored a page's print request while a print, an export or a dialog was open.")),
+             1);
 }
 
 void PrintTest::endsSilentlyInIdle_data()

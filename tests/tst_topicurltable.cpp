@@ -26,6 +26,12 @@ QUrl pageWithFragment(const QUrl &page, const QString &fragment)
     return QUrl(page.toString(QUrl::FullyEncoded) + QLatin1Char('#') + fragment, QUrl::TolerantMode);
 }
 
+QUrl onLocalhost(QUrl url, const QString &host = QStringLiteral("localhost"))
+{
+    url.setHost(host);
+    return url;
+}
+
 } // namespace
 
 class TopicUrlTableTest final : public QObject
@@ -42,6 +48,7 @@ private slots:
     void helpIdInUrl();
     void currentTopicUrl_data();
     void currentTopicUrl();
+    void localhostDefaultPage_readsAliasMap();
 
 private:
     QTemporaryDir root;
@@ -221,8 +228,21 @@ void TopicUrlTableTest::currentTopicUrl_data()
         << atDefault("Hundred%25.htm") << content(QStringLiteral("Hundred%.htm"));
     QTest::newRow("dot-dot folded") << atDefault("../Other/Page.htm")
                                     << QUrl::fromLocalFile(helpFolder + QStringLiteral("/Other/Page.htm"));
-    QTest::newRow("empty fragment: the Content folder")
-        << atDefault("") << QUrl::fromLocalFile(helpFolder + QStringLiteral("/Content"));
+    QTest::newRow("empty fragment: as none, the title page")
+        << atDefault("") << content(QStringLiteral("_TitlePage.htm"));
+    QTest::newRow("fragment of a query only: as none")
+        << atDefault("?x=1") << content(QStringLiteral("_TitlePage.htm"));
+    QTest::newRow("topic page with an empty fragment: the page")
+        << pageWithFragment(content(QStringLiteral("Walls/Wall_Defaults.htm")), QString())
+        << content(QStringLiteral("Walls/Wall_Defaults.htm"));
+    QTest::newRow("localhost: the default page's title page")
+        << onLocalhost(defaultUrl) << content(QStringLiteral("_TitlePage.htm"));
+    QTest::newRow("localhost: a topic under Content")
+        << pageWithFragment(onLocalhost(defaultUrl), QStringLiteral("Walls/Wall_Defaults.htm"))
+        << content(QStringLiteral("Walls/Wall_Defaults.htm"));
+    QTest::newRow("LOCALHOST in capitals: a topic page as this machine's file")
+        << onLocalhost(content(QStringLiteral("A.htm")), QStringLiteral("LOCALHOST"))
+        << content(QStringLiteral("A.htm"));
     QTest::newRow("default page: the title page") << defaultUrl << content(QStringLiteral("_TitlePage.htm"));
     QTest::newRow("topic page: unchanged")
         << content(QStringLiteral("Walls/Wall_Defaults.htm")) << content(QStringLiteral("Walls/Wall_Defaults.htm"));
@@ -247,6 +267,13 @@ void TopicUrlTableTest::currentTopicUrl()
              qPrintable(QStringLiteral("page %1 gave %2, expected %3")
                             .arg(page.toString(QUrl::FullyEncoded), topic.toString(QUrl::FullyEncoded),
                                  expected.toString(QUrl::FullyEncoded))));
+}
+
+void TopicUrlTableTest::localhostDefaultPage_readsAliasMap()
+{
+    const CSHIdMapper onLocalhostMap(onLocalhost(defaultUrl));
+    QCOMPARE(onLocalhostMap.size(), aliasMap->size());
+    QCOMPARE(onLocalhostMap.getTopicUrl(0), aliasMap->getTopicUrl(0));
 }
 
 QTEST_GUILESS_MAIN(TopicUrlTableTest)

@@ -1,12 +1,14 @@
 #include "app/MainWindow.h"
 
 #include "app/Settings.h"
+#include "content/TopicUrls.h"
 #include "panel/HelpViewerActions.h"
 #include "panel/HelpViewerPanel.h"
 #include "platform/ForegroundActivation.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QMenuBar>
 #include <QScreen>
 #include <QUrl>
@@ -33,7 +35,8 @@ MainWindow::MainWindow(const QHostAddress &serverAddress, quint16 serverPort, co
     QRect rect = Settings::windowRect().value_or(defaultWindowRect(this));
     const int windowStateBits = Settings::windowState();
 
-    const QUrl defaultPageUrl(defaultPage, QUrl::TolerantMode);
+    // Everything below takes its help folder from this URL, so a localhost spelling is made local once, here.
+    const QUrl defaultPageUrl = TopicUrls::localFileUrl(QUrl(defaultPage, QUrl::TolerantMode));
     panel = new HelpViewerPanel(this, defaultPageUrl);
     setCentralWidget(panel);
     // The menu bar is the window's: it fills it with the panel's actions.
@@ -55,6 +58,13 @@ MainWindow::MainWindow(const QHostAddress &serverAddress, quint16 serverPort, co
     connect(&commandParser, &CommandParser::showUrl, panel, &HelpViewerPanel::showUrl);
     connect(&commandParser, &CommandParser::showId, panel, &HelpViewerPanel::showId);
     connect(&commandParser, &CommandParser::showWindow, this, &MainWindow::handleShowWindow);
+    // A visible window stays for the reader to finish; a hidden one would linger unseen.
+    connect(&inputListener, &InputListener::connectionEnded, this, [this] {
+        if (isVisible())
+            return;
+        qInfo() << "The host's connection ended while the window was hidden: closing.";
+        emit closeRequested();
+    });
 
     setWindowTitle(QCoreApplication::applicationName());
 

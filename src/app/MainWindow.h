@@ -23,6 +23,11 @@ public:
     void handleShowWindow(bool show);
     HelpViewerPanel *helpPanel() const;
 
+signals:
+    // Nobody can reach the window any more: the host is gone while it is hidden. Whoever runs the application
+    // ends it as a close would.
+    void closeRequested();
+
 protected:
     bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *event) override;

@@ -3,11 +3,24 @@
 #include "app/MainWindow.h"
 #include "app/StartupOptions.h"
 #include "app/Translations.h"
+#include "output/OutputJob.h"
+#include "platform/SystemCloseRequests.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QIcon>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// How long a print or export may go on after the window has closed before it is cancelled.
+constexpr std::chrono::minutes outputEndBound(1);
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -42,7 +55,28 @@ int main(int argc, char *argv[])
 #endif
 
     const StartupOptions &options = parsed.options;
-    MainWindow window(options.serverAddress, options.serverPort, options.defaultPage, options.initialHelpId);
-    window.show();
-    return application.exec();
+    auto window = std::make_unique<MainWindow>(options.serverAddress, options.serverPort, options.defaultPage,
+                                               options.initialHelpId);
+    window->show();
+    // A hidden window is no last window to close, so the loop is ended here as well.
+    const auto closeAndQuit = [&window] {
+        if (window)
+            window->close();
+        QCoreApplication::quit();
+    };
+    QObject::connect(window.get(), &MainWindow::closeRequested, window.get(), closeAndQuit);
+    // Made after the window: the web engine, started by the window's view, resets the signal handlers.
+    const SystemCloseRequests systemCloseRequests;
+    QObject::connect(&systemCloseRequests, &SystemCloseRequests::closeRequested, window.get(), closeAndQuit);
+
+    const int status = application.exec();
+    // The window goes at once; a print or export still running finishes on its own, within a bound.
+    window.reset();
+    if (!OutputJob::finishRunningJobs(outputEndBound)) {
+        // A print that the printer's thread is still drawing cannot be stopped, and ending normally would tear
+        // down what that thread draws with. Settings and log are written already.
+        qInfo() << "Ending with a print still being drawn.";
+        std::_Exit(status);
+    }
+    return status;
 }

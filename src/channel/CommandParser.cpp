@@ -9,8 +9,9 @@
 
 namespace {
 
-// A command line is a few dozen characters; this only stops a peer that never ends a line from growing
-// memory.
+// A command line is a few dozen characters; this only stops a peer that never ends a line or a document from
+// growing memory. It counts from the line's start or the end of the document before it on the line, so that a
+// host sending one document per delivery without line breaks is never cut off.
 constexpr qsizetype maxCommandLineLength = 1024 * 1024;
 
 bool isLineBreak(QChar c)
@@ -35,121 +36,84 @@ void logOverlongLine()
 
 } // namespace
 
-void CommandParser::DocumentScanner::feed(QStringView text)
+bool CommandParser::DocumentScanner::closes(QChar c)
 {
-    for (const QChar c : text) {
-        switch (current) {
-        case State::BeforeDocument:
-            if (c == u'{' || c == u'[') {
-                current = State::InDocument;
-                depth = 1;
-            }
-            break;
-        case State::InDocument:
-            if (inString) {
-                if (escaped)
-                    escaped = false;
-                else if (c == u'\\')
-                    escaped = true;
-                else if (c == u'"')
-                    inString = false;
-            } else if (c == u'"') {
-                inString = true;
-            } else if (c == u'{' || c == u'[') {
-                ++depth;
-            } else if ((c == u'}' || c == u']') && --depth == 0) {
-                current = State::AfterDocument;
-            }
-            break;
-        case State::AfterDocument:
-            if (!isJsonSpace(c))
-                current = State::NoDocument;
-            break;
-        case State::NoDocument:
-            return;
-        }
+    if (inString) {
+        if (escaped)
+            escaped = false;
+        else if (c == u'\\')
+            escaped = true;
+        else if (c == u'"')
+            inString = false;
+        return false;
     }
+    if (c == u'"')
+        inString = true;
+    else if (c == u'{' || c == u'[')
+        ++depth;
+    else if (c == u'}' || c == u']')
+        return --depth == 0;
+    return false;
 }
 
 void CommandParser::handleInputReceived(const QString &input)
 {
+    // One character at a time, in stream order and with nothing looked ahead, so that where the transport cuts
+    // the stream changes nothing.
     const QStringView text(input);
-    qsizetype start = 0;
+    // Where the document being read begins in this delivery; one begun in an earlier delivery continues at 0.
+    qsizetype documentStart = partialDocument.isEmpty() ? -1 : 0;
+    const auto keepDocumentPart = [&](qsizetype end) {
+        if (documentStart >= 0)
+            partialDocument += text.sliced(documentStart, end - documentStart);
+        documentStart = -1;
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (isLineBreak(text[i])) {
-            finishLine(text.sliced(start, i - start));
-            start = i + 1;
+        const QChar c = text[i];
+        if (isLineBreak(c)) {
+            // A document still open at the end of its line is no command.
+            documentStart = -1;
+            partialDocument.clear();
+            scanner = DocumentScanner();
+            segmentLength = 0;
+            skippingToLineBreak = false;
+            continue;
+        }
+        if (skippingToLineBreak)
+            continue;
+        if (++segmentLength > maxCommandLineLength) {
+            logOverlongLine();
+            documentStart = -1;
+            partialDocument.clear();
+            scanner = DocumentScanner();
+            segmentLength = 0;
+            skippingToLineBreak = true;
+            continue;
+        }
+        if (documentStart < 0) {
+            if (isJsonSpace(c))
+                continue;
+            if (c != u'{' && c != u'[') {
+                skippingToLineBreak = true;
+                continue;
+            }
+            documentStart = i;
+        }
+        if (scanner.closes(c)) {
+            keepDocumentPart(i + 1);
+            const QJsonDocument document = parseLine(partialDocument);
+            partialDocument.clear();
+            scanner = DocumentScanner();
+            segmentLength = 0;
+            if (document.isNull())
+                skippingToLineBreak = true;
+            else
+                take(document);
         }
     }
-    keepPartialLine(text.sliced(start));
+    keepDocumentPart(text.size());
     for (const HostCommand &command : keepNewestHelpIds(std::exchange(received, {})))
         carryOut(command);
-}
-
-void CommandParser::finishLine(QStringView piece)
-{
-    if (skippingToLineBreak) {
-        skippingToLineBreak = false;
-        return;
-    }
-    if (partialLine.isEmpty()) {
-        if (piece.size() > maxCommandLineLength) {
-            logOverlongLine();
-            return;
-        }
-        if (!piece.isEmpty())
-            take(parseLine(piece));
-        return;
-    }
-    if (partialLine.size() + piece.size() > maxCommandLineLength) {
-        logOverlongLine();
-        dropPartialLine();
-        return;
-    }
-    partialLine += piece;
-    const QJsonDocument document = parseLine(partialLine);
-    dropPartialLine();
-    take(document);
-}
-
-void CommandParser::keepPartialLine(QStringView text)
-{
-    if (text.isEmpty() || skippingToLineBreak)
-        return;
-    if (partialLine.size() + text.size() > maxCommandLineLength) {
-        logOverlongLine();
-        dropPartialLine();
-        skippingToLineBreak = true;
-        return;
-    }
-    partialLine += text;
-    scanner.feed(text);
-    switch (scanner.state()) {
-    case DocumentScanner::State::BeforeDocument:
-    case DocumentScanner::State::InDocument:
-        return;
-    case DocumentScanner::State::AfterDocument: {
-        // A host that writes one document per write without a line break gets it carried out now.
-        const QJsonDocument document = parseLine(partialLine);
-        dropPartialLine();
-        if (document.isNull())
-            skippingToLineBreak = true;
-        else
-            take(document);
-        return;
-    }
-    case DocumentScanner::State::NoDocument:
-        // Something follows a closed document: no extension can make this line one document.
-        dropPartialLine();
-        skippingToLineBreak = true;
-        return;
-    }
-}
-
-void CommandParser::dropPartialLine()
-{
-    partialLine.clear();
-    scanner = DocumentScanner();
 }
 
 void CommandParser::take(const QJsonDocument &document)

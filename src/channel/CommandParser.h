@@ -11,8 +11,10 @@
 
 class QJsonDocument;
 
-// Turns the host's JSON command lines into the viewer's three commands. The commands of one delivery are carried
-// out once it is read whole, each burst of help ids thinned to its newest (keepNewestHelpIds).
+// Turns the host's JSON command lines into the viewer's three commands. Each JSON document is taken as soon as it
+// is complete, also when the host sends one per delivery without a line break (so that several may share a line);
+// text on a line that is not a document makes the rest of that line skipped. The commands of one delivery are
+// carried out once it is read whole, each burst of help ids thinned to its newest (keepNewestHelpIds).
 class CommandParser final : public QObject
 {
     Q_OBJECT
@@ -29,39 +31,30 @@ signals:
     void showWindow(bool show) const;
 
 private:
-    // Follows the brackets and strings of a partial line just far enough to tell when its JSON document has
-    // closed, so a growing partial line is parsed once rather than on every delivery.
+    // Follows the brackets and strings of a document just far enough to tell where it ends, so that a document is
+    // parsed only when it is complete, however the transport cut it.
     class DocumentScanner final
     {
     public:
-        enum class State
-        {
-            BeforeDocument,
-            InDocument,
-            AfterDocument,
-            NoDocument
-        };
-        void feed(QStringView text);
-        State state() const { return current; }
+        // Feeds one character of a document that has begun; true when that character closes it.
+        bool closes(QChar c);
 
     private:
-        State current = State::BeforeDocument;
         int depth = 0;
         bool inString = false;
         bool escaped = false;
     };
 
-    void finishLine(QStringView piece);
-    void keepPartialLine(QStringView text);
-    void dropPartialLine();
     void take(const QJsonDocument &document);
     void carryOut(const HostCommand &command) const;
 
-    // The text after the last line break, waiting for the rest of its line.
-    QString partialLine;
+    // The document begun on the current line, waiting for its end.
+    QString partialDocument;
     DocumentScanner scanner;
-    // Set when the rest of the current line cannot be a command (too long, or not JSON): it is skipped up to
-    // the next line break.
+    // Characters since the line's start or the end of the document before it on the line, blanks included.
+    qsizetype segmentLength = 0;
+    // Set when the rest of the current line cannot be a command (not JSON, or too long): it is skipped up to the
+    // next line break.
     bool skippingToLineBreak = false;
     // The commands of the delivery being read.
     std::vector<HostCommand> received;

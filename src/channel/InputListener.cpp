@@ -16,6 +16,7 @@ InputListener::InputListener(QObject *parent, const QHostAddress &address, quint
     connect(&socket, &QAbstractSocket::errorOccurred, this,
             [](QAbstractSocket::SocketError error) { qDebug() << "Tcp Socket Error " << error; });
     connect(&socket, &QIODevice::readyRead, this, &InputListener::receivedData);
+    connect(&socket, &QAbstractSocket::disconnected, this, &InputListener::connectionEnded);
     socket.setReadBufferSize(readSliceBytes);
     socket.connectToHost(address, port, QIODevice::ReadWrite);
 }
@@ -23,7 +24,8 @@ InputListener::InputListener(QObject *parent, const QHostAddress &address, quint
 InputListener::~InputListener()
 {
     // What is still unread is dropped: a command carried out now would reach a window that is going, and
-    // showWindow would show it again on its way out.
+    // showWindow would show it again on its way out. Nor is the end of the connection news to anyone now.
+    disconnect(&socket, nullptr, this, nullptr);
     socket.disconnectFromHost();
 }
 

@@ -18,6 +18,8 @@ public:
 
 signals:
     void inputReceived(QString input);
+    // The host closed the connection or went away.
+    void connectionEnded();
 
 private:
     QTcpSocket socket;

@@ -1,5 +1,7 @@
 #include "content/CSHIdMapper.h"
 
+#include "content/TopicUrls.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -14,7 +16,7 @@ CSHIdMapper::CSHIdMapper(const QUrl &defaultPageUrl)
     // With both policies the read runs on a thread of its own; only when no thread can be started is it deferred
     // to the first lookup.
     , loaded(std::async(std::launch::async | std::launch::deferred, &CSHIdMapper::readAliasFile,
-                        defaultPageUrl.toLocalFile(), std::cref(cancelled))
+                        TopicUrls::localFileUrl(defaultPageUrl).toLocalFile(), std::cref(cancelled))
                  .share())
 { }
 

@@ -21,7 +21,12 @@ QString fragmentHead(const QUrl &url)
 // of its own; topics named in its fragment are taken from the help folder, the default page's.
 QString pageFolder(const QUrl &url, const QUrl &defaultUrl)
 {
-    return QFileInfo((url.isLocalFile() ? url : defaultUrl).toLocalFile()).dir().path();
+    return QFileInfo(TopicUrls::localFileUrl(url.isLocalFile() ? url : defaultUrl).toLocalFile()).dir().path();
+}
+
+QUrl withoutFragment(const QUrl &url)
+{
+    return TopicUrls::localFileUrl(url.adjusted(QUrl::RemoveFragment));
 }
 
 QUrl fileUnderContent(const QString &folder, const QString &relativePath)
@@ -60,11 +65,22 @@ QUrl currentTopicUrl(const QUrl &pageUrl, const QUrl &defaultPageUrl, const CSHI
         if (const std::optional<int> helpId = helpIdInUrl(pageUrl))
             return aliasMap.getTopicUrl(*helpId);
         const QString topicPath = fragmentHead(pageUrl).split(QLatin1Char('#'), Qt::KeepEmptyParts).first();
-        return fileUnderContent(folder, topicPath);
+        // Else the folder itself would be the topic, and its file listing the output.
+        if (!topicPath.isEmpty())
+            return fileUnderContent(folder, topicPath);
     }
-    if (pageUrl == defaultPageUrl)
+    if (withoutFragment(pageUrl) == withoutFragment(defaultPageUrl))
         return fileUnderContent(folder, QStringLiteral("_TitlePage.htm"));
-    return pageUrl;
+    return withoutFragment(pageUrl);
+}
+
+QUrl localFileUrl(const QUrl &url)
+{
+    if (!url.isLocalFile() || url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+        return url;
+    QUrl local = url;
+    local.setHost(QString());
+    return local;
 }
 
 } // namespace TopicUrls

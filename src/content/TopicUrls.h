@@ -18,7 +18,12 @@ QUrl helpIdUrl(const QUrl &defaultPageUrl, int helpId);
 std::optional<int> helpIdInUrl(const QUrl &url);
 
 // The topic file behind the page on screen, for loading on its own: the alias map's topic for a help id, the file
-// under Content that a fragment names, the title page for the bare default page, else the page itself.
+// under Content that a fragment names, the title page for the bare default page, else the page itself. An empty
+// fragment, or one that names no topic, counts as none.
 QUrl currentTopicUrl(const QUrl &pageUrl, const QUrl &defaultPageUrl, const CSHIdMapper &aliasMap);
+
+// A file URL whose host is localhost names this machine: the same URL without the host. Others are returned as
+// they are.
+QUrl localFileUrl(const QUrl &url);
 
 } // namespace TopicUrls

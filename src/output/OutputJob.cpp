@@ -1,10 +1,16 @@
 #include "output/OutputJob.h"
 
 #include "app/Settings.h"
+#include "content/TopicUrls.h"
+#include "webview/HelpViewerWebEnginePage.h"
+#include "webview/NavigationPolicy.h"
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,6 +23,9 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -49,17 +58,113 @@ QWebEngineScript sideMarginsForPrint()
     return script;
 }
 
+// The jobs whose hidden view exists, so that the process can wait for them after its window has gone.
+std::vector<OutputJob *> &runningJobs()
+{
+    static std::vector<OutputJob *> jobs;
+    return jobs;
+}
+
+void forgetRunningJob(OutputJob *job)
+{
+    std::vector<OutputJob *> &jobs = runningJobs();
+    jobs.erase(std::remove(jobs.begin(), jobs.end(), job), jobs.end());
+}
+
+// Files of cancelled jobs: the engine may still finish writing one after its view has gone.
+QStringList &cancelledFiles()
+{
+    static QStringList files;
+    return files;
+}
+
+void removeCancelledFiles()
+{
+    for (const QString &file : cancelledFiles()) {
+        if (QFile::exists(file) && QFile::remove(file))
+            qDebug() << "Removed the partly written output file" << file;
+    }
+}
+
 } // namespace
 
 OutputJob::OutputJob() = default;
 
 OutputJob::~OutputJob()
 {
+    forgetRunningJob(this);
     // Ended early by whoever deleted it: nothing of the view is on the stack, so it can go at once.
     if (outputView) {
         QGuiApplication::restoreOverrideCursor();
         outputView.reset();
     }
+    // Still drawn on by the view's printing thread, which outlives the view: the printer must outlive it too.
+    if (printerInUse)
+        static_cast<void>(printer.release());
+}
+
+int OutputJob::runningCount()
+{
+    return int(runningJobs().size());
+}
+
+QString OutputJob::outputFile() const
+{
+    if (!pdfFilePath.isEmpty())
+        return pdfFilePath;
+    return printer && printer->outputFormat() == QPrinter::PdfFormat ? printer->outputFileName() : QString();
+}
+
+void OutputJob::cancel()
+{
+    if (!outputView)
+        return;
+    const QString file = outputFile();
+    qDebug() << "Cancelled a print or export that did not end in time.";
+    QGuiApplication::restoreOverrideCursor();
+    // Not inside the view's signals here, so the view can go at once and report nothing more.
+    disconnect(outputView.get(), nullptr, this, nullptr);
+    outputView.reset();
+    if (printerInUse)
+        static_cast<void>(printer.release());
+    if (!file.isEmpty()) {
+        cancelledFiles() << file;
+        removeCancelledFiles();
+    }
+    finishOutput(Outcome::Ended);
+}
+
+bool OutputJob::finishRunningJobs(std::chrono::milliseconds bound)
+{
+    if (runningJobs().empty())
+        return true;
+    qInfo() << "Waiting for" << runningJobs().size() << "print or export job(s) to end.";
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    bool printerLeftDrawing = false;
+    QObject::connect(&deadline, &QTimer::timeout, &deadline, [&printerLeftDrawing] {
+        const std::vector<OutputJob *> late = runningJobs();
+        for (OutputJob *job : late) {
+            printerLeftDrawing = printerLeftDrawing || job->printerInUse;
+            job->cancel();
+        }
+        QCoreApplication::quit();
+    });
+    for (OutputJob *job : runningJobs()) {
+        // Queued: the job reports its end before it has done all it does at its end.
+        QObject::connect(
+            job, &OutputJob::finished, &deadline,
+            [] {
+                if (runningJobs().empty())
+                    QCoreApplication::quit();
+            },
+            Qt::QueuedConnection);
+    }
+    deadline.start(bound);
+    // The loop of the application once more: the one that ran the window has been left.
+    QCoreApplication::exec();
+    removeCancelledFiles();
+    return !printerLeftDrawing;
 }
 
 QPageLayout OutputJob::pageLayout()
@@ -90,6 +195,17 @@ QString OutputJob::existingFolderOrHome(const QString &folder)
 {
     // The stored folder may have been removed or renamed since, and the download folder need not exist at all.
     return QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+bool OutputJob::isInHelpFolder(const QString &helpFolder, const QUrl &topicUrl)
+{
+    const QUrl local = TopicUrls::localFileUrl(topicUrl);
+    if (helpFolder.isEmpty() || !local.isLocalFile() || !local.host().isEmpty())
+        return false;
+    const QString folder = QFileInfo(helpFolder).canonicalFilePath();
+    const QFileInfo file(local.toLocalFile());
+    const QString path = file.exists() ? file.canonicalFilePath() : QDir::cleanPath(file.absoluteFilePath());
+    return !folder.isEmpty() && NavigationPolicy::isInsideFolder(folder, path);
 }
 
 bool OutputJob::claim()
@@ -159,9 +275,15 @@ void OutputJob::loadTopicForOutput(const QUrl &topicUrl, bool forPdf)
 {
     // No parent widget: the view belongs to the job, which may outlive the window that started it.
     outputView = std::make_unique<QWebEngineView>();
+    runningJobs().push_back(this);
     outputView->setObjectName(QStringLiteral("outputView"));
     outputView->hide();
     QWebEngineView *view = outputView.get();
+    auto *page = new HelpViewerWebEnginePage(TopicUrls::localFileUrl(defaultPage), view);
+    view->setPage(page);
+    const bool outside = !topicUrl.isEmpty() && !isInHelpFolder(page->helpFolder(), topicUrl);
+    if (outside)
+        qDebug() << "Refused to put out a topic outside the help folder:" << topicUrl;
     // Only the first finished load counts: a page that navigates again while it is being printed must not end
     // the job under the printer's feet or start a second one.
     if (forPdf) {
@@ -176,9 +298,9 @@ void OutputJob::loadTopicForOutput(const QUrl &topicUrl, bool forPdf)
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     emit started();
-    if (topicUrl.isEmpty()) {
+    if (topicUrl.isEmpty() || outside) {
         // An empty URL loads a blank page successfully, which would print or export nothing the user asked for:
-        // fail the load instead, later, as a real load would.
+        // fail the load instead, later, as a real load would. A topic outside the help folder is never loaded.
         QTimer::singleShot(0, view, [this, forPdf] {
             if (forPdf)
                 onLoadPageForPdfExportFinished(false);
@@ -207,6 +329,7 @@ void OutputJob::onPdfExportFinished(const QString &filePath, bool success)
 void OutputJob::onLoadPageForPrintingFinished(bool success)
 {
     if (success && outputView && printer) {
+        printerInUse = true;
         outputView->print(printer.get());
         return;
     }
@@ -216,11 +339,13 @@ void OutputJob::onLoadPageForPrintingFinished(bool success)
 void OutputJob::onPrintingFinished(bool success)
 {
     Q_UNUSED(success)
+    printerInUse = false;
     finishOutput(Outcome::Ended);
 }
 
 void OutputJob::releaseView()
 {
+    forgetRunningJob(this);
     if (!outputView)
         return;
     // The wait cursor is set exactly while the hidden view exists; restoring it otherwise would pop a cursor that
@@ -235,6 +360,8 @@ void OutputJob::releaseView()
 void OutputJob::finishOutput(Outcome outcome, const QString &writtenFile)
 {
     releaseView();
+    if (printerInUse)
+        static_cast<void>(printer.release());
     printer.reset();
     pdfFilePath.clear();
     // Deferred: this runs inside the hidden view's signals and under the callers of the dialogs. A nested event

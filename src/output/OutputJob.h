@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -30,6 +31,10 @@ public:
     // Shows the save dialog with a file named after the page title, then writes the topic to the chosen file.
     void exportPdf(const QString &pageTitle, const TopicUrlSource &topicUrl);
 
+    // The help's default page: its folder is the help folder, the only place a topic is put out from, and the
+    // hidden view's page keeps to it as the view on screen does. Without one, no topic is put out.
+    void setDefaultPage(const QUrl &defaultPageUrl) { defaultPage = defaultPageUrl; }
+
     // What follows the dialogs, for a caller that has its printer or file already.
     void printTopic(const QUrl &topicUrl, std::unique_ptr<QPrinter> targetPrinter);
     void exportTopic(const QUrl &topicUrl, const QString &filePath);
@@ -42,6 +47,16 @@ public:
     QWebEngineView *hiddenView() const { return outputView.get(); }
 
     // The exported page: A4, half an inch from every edge.
+    // Ends a running job now, as a cancelled one: nothing is put out and a partly written file is removed.
+    void cancel();
+
+    // Jobs whose hidden view exists, wherever they were started.
+    static int runningCount();
+    // For the end of the process, with the event loop ended: runs it until every running job has ended, and
+    // cancels those still running after the bound. False when a cancelled print is still being drawn by the
+    // printer's thread, which nothing can stop: the process must then end without tearing down what it uses.
+    static bool finishRunningJobs(std::chrono::milliseconds bound);
+
     static QPageLayout pageLayout();
     // A printer set up for the same page, as the print dialog gets it. It holds only the top and bottom margins;
     // the page being printed keeps its own distance from the sides.
@@ -52,6 +67,9 @@ public:
     static QString suggestedPdfFile(const QString &folder, const QString &pageTitle);
     // The folder the save dialog starts in: the given one, or the home folder where that one does not exist.
     static QString existingFolderOrHome(const QString &folder);
+    // True when the topic is a local file in the help folder, symbolic links resolved; a file that does not exist
+    // is judged by its path, and fails as a load.
+    static bool isInHelpFolder(const QString &helpFolder, const QUrl &topicUrl);
 
 signals:
     // The hidden view exists: the topic is loading.
@@ -82,11 +100,16 @@ private:
     void loadTopicForOutput(const QUrl &topicUrl, bool forPdf);
     void finishOutput(Outcome outcome, const QString &writtenFile = QString());
     void releaseView();
+    // The file that a cancelled job may have begun: the export's, or a print's to a file.
+    QString outputFile() const;
 
+    QUrl defaultPage;
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<QWebEngineView> outputView;
     QString pdfFilePath;
     // A print or save dialog is open in a nested event loop.
     bool dialogOpen = false;
+    // The printer has been handed to the view, whose thread draws on it until printFinished.
+    bool printerInUse = false;
     bool claimed = false;
 };

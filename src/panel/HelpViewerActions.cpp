@@ -8,12 +8,16 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QToolBar>
 #include <QWebEnginePage>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -227,6 +231,34 @@ void HelpViewerActions::fillMenuBar(QMenuBar *menuBar) const
         if (created[spec.id])
             menu->addAction(created[spec.id]);
     }
+}
+
+void HelpViewerActions::giveShortcutsPrecedenceIn(QWidget *widget)
+{
+    if (widget)
+        widget->installEventFilter(this);
+}
+
+bool HelpViewerActions::eventFilter(QObject *watched, QEvent *event)
+{
+    // A line edit claims the keys it edits with (Ctrl+Home, Ctrl+Left, ...) by accepting the override event;
+    // left unaccepted, the key goes to the application's shortcuts.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(keyEvent->keyCombination());
+        for (const QPointer<QAction> &action : created) {
+            if (!action || !action->isEnabled())
+                continue;
+            const QList<QKeySequence> shortcuts = action->shortcuts();
+            if (std::any_of(shortcuts.cbegin(), shortcuts.cend(), [&pressed](const QKeySequence &shortcut) {
+                    return shortcut.matches(pressed) == QKeySequence::ExactMatch;
+                })) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void HelpViewerActions::showAboutBox(QWidget *parent)

@@ -51,8 +51,13 @@ public:
 
     void setUpToolBar(QToolBar *toolBar) const;
     void fillMenuBar(QMenuBar *menuBar) const;
+    // The widget (a line edit) no longer keeps the actions' shortcuts for itself, such as Ctrl+Home.
+    void giveShortcutsPrecedenceIn(QWidget *widget);
 
     static void showAboutBox(QWidget *parent);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::array<QPointer<QAction>, count> created;

@@ -13,12 +13,14 @@
 #include "webview/SearchWidget.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -52,9 +54,10 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
     toolRow->setAlignment(Qt::AlignLeft);
 
     auto *toolBar = new QToolBar;
+    // The icon size first: setting it resets the minimum size.
+    toolBar->setIconSize(QSize(toolBarIconSize, toolBarIconSize));
     toolBar->setMinimumSize(0, toolRowHeight);
     toolBar->setMaximumHeight(toolRowHeight);
-    toolBar->setIconSize(QSize(toolBarIconSize, toolBarIconSize));
     toolBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     actionSet = new HelpViewerActions(this, webView ? webView->page() : nullptr,
@@ -92,6 +95,8 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
     connect(webView, &HelpViewerWidget::findTextFinished, searchWidget, &SearchWidget::onFindTextFinished);
     connect(webView, &HelpViewerWidget::matchesCounted, searchWidget, &SearchWidget::onMatchesCounted);
     searchWidget->setFindAction(findChild<QAction *>(QStringLiteral("findInPageAction")));
+    for (QLineEdit *lineEdit : findChildren<QLineEdit *>())
+        actionSet->giveShortcutsPrecedenceIn(lineEdit);
     connect(searchWidget, &SearchWidget::closeRequested, webView, qOverload<>(&QWidget::setFocus));
     // The guard is the lambda's own: the panel's members go before its child view does.
     connect(webView, &QWebEngineView::urlChanged, webView, [bar = addressWidget](const QUrl &url) {
@@ -109,10 +114,7 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
 HelpViewerPanel::~HelpViewerPanel()
 {
     MouseMoveDetector::instance().removeListener(this);
-    // Nothing waits for a running job yet, so it ends with the window; one with its dialog open is on the stack
-    // below and ends by itself once the dialog returns.
-    if (outputJob && outputJob->isRunning())
-        delete outputJob;
+    // A running job outlives the window: it owns its printer and view, and the process waits for it.
 }
 
 void HelpViewerPanel::connectActions()
@@ -121,7 +123,7 @@ void HelpViewerPanel::connectActions()
     connect(actionSet->action(A::StickyMode), &QAction::triggered, this,
             &HelpViewerPanel::setDynamicUpdatesArePrevented);
     if (QWebEnginePage *page = webView ? webView->page() : nullptr)
-        connect(page, &QWebEnginePage::printRequested, this, &HelpViewerPanel::print);
+        connect(page, &QWebEnginePage::printRequested, this, &HelpViewerPanel::handlePagePrintRequested);
     connect(actionSet->action(A::HomeTopic), &QAction::triggered, this, &HelpViewerPanel::showDefaultTopic);
     printAction = actionSet->action(A::Print);
     connect(printAction, &QAction::triggered, this, &HelpViewerPanel::print);
@@ -251,10 +253,31 @@ QUrl HelpViewerPanel::getCurrentTopicUrl() const
 
 void HelpViewerPanel::showOutputBusyMessage()
 {
+    if (outputBusyBoxOpen)
+        return;
+    outputBusyBoxOpen = true;
+    // The box runs a nested loop, which the panel may not survive.
+    const QPointer<HelpViewerPanel> self(this);
     QMessageBox::information(this, tr("Wait For Print or Export To Finish"),
                              tr("Another print or export operation is already active. Please wait until that "
                                 "operation completes before starting another."),
                              QMessageBox::Ok, QMessageBox::NoButton);
+    if (self)
+        outputBusyBoxOpen = false;
+}
+
+void HelpViewerPanel::handlePagePrintRequested()
+{
+    // A page can ask in a loop (window.print() on a timer): while an output, its dialog or any box is open, it
+    // gets no answer, so nothing piles up.
+    if (outputBusyBoxOpen || (outputJob && outputJob->isActive()) || QApplication::activeModalWidget()) {
+        if (!pagePrintRequestLogged)
+            qDebug() << "Ignored a page's print request while a print, an export or a dialog was open.";
+        pagePrintRequestLogged = true;
+        return;
+    }
+    pagePrintRequestLogged = false;
+    print();
 }
 
 void HelpViewerPanel::showExportFailedMessage()
@@ -306,7 +329,12 @@ OutputJob *HelpViewerPanel::startOutputJob()
         if (exportNotice)
             exportNotice->hide();
     });
-    connect(outputJob, &OutputJob::finished, this, [this] { setOutputActionsEnabled(true); });
+    connect(outputJob, &OutputJob::finished, this, [this] {
+        setOutputActionsEnabled(true);
+        pagePrintRequestLogged = false;
+    });
+    if (webView)
+        outputJob->setDefaultPage(webView->getDefaultUrl());
     connect(outputJob, &OutputJob::exportFailed, this, &HelpViewerPanel::showExportFailedMessage);
     connect(outputJob, &OutputJob::pdfExported, exportNotice, &ExportNotice::showExported);
     return outputJob;

@@ -52,6 +52,7 @@ private slots:
     void handleMouseMoveReceived();
     void exportPdf();
     void print();
+    void handlePagePrintRequested();
     void zoomOut();
     void zoomIn();
     void resetZoom();
@@ -83,5 +84,8 @@ private:
     DisplayPolicy displayPolicy;
     // The job deletes itself when it has ended.
     QPointer<OutputJob> outputJob;
+    bool outputBusyBoxOpen = false;
+    // One log line for the page's print requests ignored while an output is active.
+    bool pagePrintRequestLogged = false;
     CSHIdMapper idMapper;
 };

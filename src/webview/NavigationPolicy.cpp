@@ -1,5 +1,7 @@
 #include "webview/NavigationPolicy.h"
 
+#include "content/TopicUrls.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -18,6 +20,13 @@ const QChar separator = QLatin1Char('/');
 bool namesAnotherMachine(const QString &path)
 {
     return path.startsWith(QStringLiteral("//"));
+}
+
+// What file://localhost/... gives as a local path: a file on this machine.
+QString withoutLocalhost(const QString &path)
+{
+    const QLatin1String localhostPrefix("//localhost/");
+    return path.startsWith(localhostPrefix, Qt::CaseInsensitive) ? path.mid(localhostPrefix.size() - 1) : path;
 }
 
 QString fileNameOf(const QString &path)
@@ -93,10 +102,12 @@ bool isInsideFolder(const QString &folderPath, const QString &localPath)
 {
     if (folderPath.isEmpty() || localPath.isEmpty())
         return false;
-    if (namesAnotherMachine(folderPath) != namesAnotherMachine(localPath))
+    const QString folderOnThisMachine = withoutLocalhost(folderPath);
+    const QString pathOnThisMachine = withoutLocalhost(localPath);
+    if (namesAnotherMachine(folderOnThisMachine) != namesAnotherMachine(pathOnThisMachine))
         return false;
-    const QString folder = QDir::cleanPath(folderPath);
-    const QString path = QDir::cleanPath(localPath);
+    const QString folder = QDir::cleanPath(folderOnThisMachine);
+    const QString path = QDir::cleanPath(pathOnThisMachine);
     if (path == folder)
         return true;
     const QString prefix = folder.endsWith(separator) ? folder : folder + separator;
@@ -182,9 +193,11 @@ bool mayOpenOnDesktop(const QUrl &url, ProgramRules rules)
     return url.host().isEmpty() && isDocumentFile(url.toLocalFile(), rules);
 }
 
-Decision decide(const QString &helpFolderPath, const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame,
-                ProgramRules rules)
+Decision decide(const QString &helpFolderPath, const QUrl &requested, QWebEnginePage::NavigationType type,
+                bool isMainFrame, ProgramRules rules)
 {
+    // file://localhost/ names this machine, as no host does.
+    const QUrl url = TopicUrls::localFileUrl(requested);
     if (!helpFolderPath.isEmpty() && url.isLocalFile()) {
         if (type == QWebEnginePage::NavigationTypeLinkClicked && isMainFrame)
             return Decision::Ignore;
@@ -194,8 +207,9 @@ Decision decide(const QString &helpFolderPath, const QUrl &url, QWebEnginePage::
     return mayOpenOnDesktop(url, rules) ? Decision::OpenOnDesktop : Decision::Block;
 }
 
-bool mayRequest(const QString &helpFolderPath, const QUrl &url, QWebEngineUrlRequestInfo::ResourceType type)
+bool mayRequest(const QString &helpFolderPath, const QUrl &requested, QWebEngineUrlRequestInfo::ResourceType type)
 {
+    const QUrl url = TopicUrls::localFileUrl(requested);
     if (type == QWebEngineUrlRequestInfo::ResourceTypeWebSocket)
         return false;
     if (url.scheme() != QLatin1String("file"))

@@ -159,6 +159,16 @@ bool ViewerProcess::requestClose()
 
 bool ViewerProcess::waitForVisibleWindow(int timeoutMs) const
 {
+    return waitForWindowVisibility(true, timeoutMs);
+}
+
+bool ViewerProcess::waitForNoVisibleWindow(int timeoutMs) const
+{
+    return waitForWindowVisibility(false, timeoutMs);
+}
+
+bool ViewerProcess::waitForWindowVisibility(bool wanted, int timeoutMs) const
+{
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     if (!connection || xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
@@ -181,13 +191,13 @@ bool ViewerProcess::waitForVisibleWindow(int timeoutMs) const
     };
     QElapsedTimer timer;
     timer.start();
-    bool found = visible();
-    while (!found && timer.elapsed() < timeoutMs && isRunning()) {
+    bool reached = visible() == wanted;
+    while (!reached && timer.elapsed() < timeoutMs && isRunning()) {
         QTest::qWait(pollStepMs);
-        found = visible();
+        reached = visible() == wanted;
     }
     xcb_disconnect(connection);
-    return found;
+    return reached;
 }
 
 QString ViewerProcess::logFilePath() const

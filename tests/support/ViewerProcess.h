@@ -42,6 +42,8 @@ public:
     bool requestClose();
     // Whether one of the viewer's top-level windows is mapped and viewable, waiting up to the timeout.
     bool waitForVisibleWindow(int timeoutMs = 30000) const;
+    // Whether none of them is viewable (any more), waiting up to the timeout.
+    bool waitForNoVisibleWindow(int timeoutMs = 30000) const;
 
     QString logFilePath() const;
     QStringList logLines() const;
@@ -49,6 +51,8 @@ public:
     QString settingsFilePath() const;
 
 private:
+    bool waitForWindowVisibility(bool wanted, int timeoutMs) const;
+
     TestEnvironment env;
     QTcpServer server;
     QPointer<QTcpSocket> peer;

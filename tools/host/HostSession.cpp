@@ -15,8 +15,9 @@
 namespace {
 
 constexpr int kViewerStartTimeoutMs = 10000;
-// How long the viewer may take to end after it was asked to, before it is killed.
-constexpr int kViewerTerminateGraceMs = 3000;
+// How long the viewer may take to end after it was asked to, before it is killed: beyond the minute the viewer
+// itself gives a print or export that is still running.
+constexpr int kViewerTerminateGraceMs = 75000;
 // How long quitting waits for the last bytes to leave the socket.
 constexpr int kSocketDrainTimeoutMs = 2000;
 constexpr qsizetype kStdinChunkSize = 4096;
@@ -92,6 +93,8 @@ bool HostSession::start(QString *error)
         return false;
     }
     printLine(stdout, listeningLine(server.serverPort()));
+    if (options.startViewer)
+        printNote(QStringLiteral("default page ") + options.defaultPageUrl);
 
     if (options.startViewer && !startViewer(error)) {
         server.close();

@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr quint16 kDefaultPort = 65530;
+// A free port: a fixed one lets another viewer on the machine take over the demo's connection.
+constexpr quint16 kDefaultPort = 0;
 constexpr int kUsageExitCode = 1;
 
 const char kDefaultPageName[] = "Default.htm";
@@ -28,7 +29,7 @@ sends it the commands read from standard input (or a script), one per line:
   hide      hide the viewer window
   raw TEXT  send TEXT as it is, as one line
   wait MS   pause MS milliseconds before the next command
-  quit      disconnect, end the viewer and exit
+  quit      disconnect, ask the viewer to end (SIGTERM) and exit
 Blank lines and lines starting with # are ignored. Commands wait until a
 viewer is connected. The host exits when the viewer exits.)";
 

@@ -34,8 +34,8 @@ private slots:
 
 void TestHostViewer::startsViewerNextToIt_quitEndsIt()
 {
-    // Default viewer (next to the host) and default help folder.
-    HostProcess host({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--id"), QStringLiteral("1001")});
+    // Default port (a free one), viewer (next to the host) and help folder.
+    HostProcess host({QStringLiteral("--id"), QStringLiteral("1001")});
     const quint16 port = host.listeningPort();
     QVERIFY(port != 0);
     QVERIFY2(host.waitForStderr("viewer connected", kViewerTimeoutMs), host.stderrText().constData());
@@ -47,7 +47,9 @@ void TestHostViewer::startsViewerNextToIt_quitEndsIt()
 
     host.process.write("show\nquit\n");
     QCOMPARE(host.nextLine(), R"(sent: {"command":{"showWindow":true}})");
-    QCOMPARE(host.nextLine(kViewerTimeoutMs), "viewer terminated");
+    // Asked to end by SIGTERM, the viewer closes as its window would.
+    QCOMPARE(host.nextLine(kViewerTimeoutMs), "viewer exited with code 0");
+    QVERIFY(host.waitForStderr("note: default page " + page.toUtf8()));
     QVERIFY(host.waitForExit());
     QCOMPARE(host.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(host.process.exitCode(), 0);
