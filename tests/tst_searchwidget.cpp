@@ -76,7 +76,8 @@ struct PanelBar
         : window(page)
     {
         window.window.resize(width, 500);
-        bar = window.panel->findChild<SearchWidget *>();
+        // Built after the first frame, or at once when asked for.
+        bar = window.panel->findBar();
         findAction = window.panel->findChild<QAction *>(QStringLiteral("findInPageAction"));
         if (bar) {
             lineEdit = bar->findChild<QLineEdit *>();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QFileDialog;
 class QPrinter;
 class QWebEngineView;
 
@@ -77,6 +78,8 @@ private:
 
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<QWebEngineView> outputView;
+    // The answered save dialog, destroyed with the job.
+    std::unique_ptr<QFileDialog> saveDialog;
     QString pdfFilePath;
     // A print or save dialog is open in a nested event loop.
     bool dialogOpen = false;

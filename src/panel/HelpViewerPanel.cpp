@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -60,36 +61,15 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
 
     toolRow->addWidget(toolBar);
 
-    addressWidget = new AddressWidget(nullptr);
-    addressWidget->setMinimumSize(0, toolRowHeight);
-    addressWidget->setMaximumHeight(toolRowHeight);
-    addressWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    addressWidget->setText(defaultPageUrl.toDisplayString());
-    toolRow->addWidget(addressWidget);
+    addressRow = toolRow;
     mainLayout->addLayout(toolRow);
-
-    searchWidget = new SearchWidget(nullptr);
-    mainLayout->addWidget(searchWidget);
-    searchWidget->setMinimumSize(0, toolRowHeight);
-    searchWidget->setMaximumHeight(toolRowHeight);
-    searchWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    searchWidget->hide();
-
     mainLayout->addWidget(webView);
     setLayout(mainLayout);
-    // Only now is the address bar the panel's child: shown before, it would open as a window of its own.
-    addressWidget->setVisible(Settings::showAddressWidget());
+    // A hidden bar is built after the first frame, which it is not part of.
+    if (Settings::showAddressWidget())
+        addressBar()->setVisible(true);
+    QTimer::singleShot(0, this, &HelpViewerPanel::buildHiddenBarsAfterFirstFrame);
 
-    connect(searchWidget, &SearchWidget::searchForTerm, webView, &HelpViewerWidget::onSearchTermUpdated);
-    connect(webView, &HelpViewerWidget::findTextFinished, searchWidget, &SearchWidget::onFindTextFinished);
-    connect(webView, &HelpViewerWidget::matchesCounted, searchWidget, &SearchWidget::onMatchesCounted);
-    searchWidget->setFindAction(findChild<QAction *>(QStringLiteral("findInPageAction")));
-    connect(searchWidget, &SearchWidget::closeRequested, webView, qOverload<>(&QWidget::setFocus));
-    // The guard is the lambda's own: the panel's members go before its child view does.
-    connect(webView, &QWebEngineView::urlChanged, webView, [bar = addressWidget](const QUrl &url) {
-        if (bar)
-            bar->setText(url.toDisplayString());
-    });
     connect(this, &HelpViewerPanel::mouseMoveReceived, this, &HelpViewerPanel::handleMouseMoveReceived);
 
     MouseMoveDetector::instance().addListener(this);
@@ -198,15 +178,77 @@ void HelpViewerPanel::zoomOut()
 
 void HelpViewerPanel::toggleFindInFiles(bool state)
 {
-    if (searchWidget)
-        searchWidget->setVisible(state);
+    if (state || searchWidget)
+        findBar()->setVisible(state);
 }
 
 void HelpViewerPanel::toggleShowAddressWidget(bool show)
 {
     Settings::setShowAddressWidget(show);
-    if (addressWidget)
-        addressWidget->setVisible(show);
+    if (show || addressWidget)
+        addressBar()->setVisible(show);
+}
+
+SearchWidget *HelpViewerPanel::findBar()
+{
+    if (searchWidget || !webView)
+        return searchWidget;
+    // Hidden before it joins the layout: a shown panel would show a bar that was never hidden on purpose.
+    searchWidget = new SearchWidget(this);
+    searchWidget->hide();
+    searchWidget->setMinimumSize(0, toolRowHeight);
+    searchWidget->setMaximumHeight(toolRowHeight);
+    searchWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (auto *mainLayout = qobject_cast<QBoxLayout *>(layout()))
+        mainLayout->insertWidget(mainLayout->indexOf(webView), searchWidget);
+    connect(searchWidget, &SearchWidget::searchForTerm, webView, &HelpViewerWidget::onSearchTermUpdated);
+    connect(webView, &HelpViewerWidget::findTextFinished, searchWidget, &SearchWidget::onFindTextFinished);
+    connect(webView, &HelpViewerWidget::matchesCounted, searchWidget, &SearchWidget::onMatchesCounted);
+    searchWidget->setFindAction(actionSet ? actionSet->action(HelpViewerActions::FindInPage) : nullptr);
+    connect(searchWidget, &SearchWidget::closeRequested, webView, qOverload<>(&QWidget::setFocus));
+    return searchWidget;
+}
+
+AddressWidget *HelpViewerPanel::addressBar()
+{
+    if (addressWidget || !webView)
+        return addressWidget;
+    // A child from the start and hidden until asked: shown as a window of its own, it would open beside the viewer.
+    addressWidget = new AddressWidget(this);
+    addressWidget->hide();
+    addressWidget->setMinimumSize(0, toolRowHeight);
+    addressWidget->setMaximumHeight(toolRowHeight);
+    addressWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    const QUrl shown = webView->url();
+    addressWidget->setText((shown.isEmpty() ? webView->getDefaultUrl() : shown).toDisplayString());
+    if (addressRow)
+        addressRow->addWidget(addressWidget);
+    // The bar is the context: the view outlives the panel's members, and its last signals find no bar.
+    connect(webView, &QWebEngineView::urlChanged, addressWidget,
+            [bar = addressWidget.data()](const QUrl &url) { bar->setText(url.toDisplayString()); });
+    return addressWidget;
+}
+
+void HelpViewerPanel::buildHiddenBarsAfterFirstFrame()
+{
+    // Called at the first turn of the event loop; a window on its way to the screen gets its first frame first.
+    if (window()->isVisible() && !firstFramePainted) {
+        buildBarsWhenPainted = true;
+        return;
+    }
+    buildBarsWhenPainted = false;
+    findBar();
+    addressBar();
+}
+
+void HelpViewerPanel::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    firstFramePainted = true;
+    if (buildBarsWhenPainted) {
+        buildBarsWhenPainted = false;
+        QTimer::singleShot(0, this, &HelpViewerPanel::buildHiddenBarsAfterFirstFrame);
+    }
 }
 
 QUrl HelpViewerPanel::getCurrentTopicUrl() const

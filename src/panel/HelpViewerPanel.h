@@ -16,6 +16,7 @@ class HelpViewerActions;
 class HelpViewerWidget;
 class OutputJob;
 class QAction;
+class QHBoxLayout;
 class SearchWidget;
 
 // The central widget: toolbar and address bar, find bar and topic view, and the policy that keeps help ids
@@ -41,9 +42,15 @@ public:
     HelpViewerWidget *topicView() const;
     std::optional<int> heldHelpId() const { return displayPolicy.heldId(); }
     bool isOutputRunning() const;
+    // The find bar and the address bar, built on first use if the first frame has not been followed by them yet.
+    SearchWidget *findBar();
+    AddressWidget *addressBar();
 
 signals:
     void mouseMoveReceived();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private slots:
     void handleMouseMoveReceived();
@@ -65,10 +72,15 @@ private:
     OutputJob *startOutputJob();
     std::function<QUrl()> topicUrlForOutput();
     void showExportFailedMessage();
+    void buildHiddenBarsAfterFirstFrame();
 
     QPointer<HelpViewerWidget> webView;
     QPointer<SearchWidget> searchWidget;
     QPointer<AddressWidget> addressWidget;
+    // The row beside the toolbar where the address bar goes.
+    QPointer<QHBoxLayout> addressRow;
+    bool firstFramePainted = false;
+    bool buildBarsWhenPainted = false;
     QPointer<HelpViewerActions> actionSet;
     QPointer<QAction> printAction;
     QPointer<QAction> exportPdfAction;
