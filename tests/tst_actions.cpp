@@ -1,6 +1,7 @@
 #include "PanelTestTools.h"
 #include "TestMain.h"
 #include "app/SettingsKeys.h"
+#include "webview/AddressWidget.h"
 #include "webview/SearchWidget.h"
 
 #include <QImage>
@@ -51,6 +52,26 @@ QWidget *addressBar(const PanelWindow &window)
     return nullptr;
 }
 
+// The bar has no meta-object of its own, so findChildren() cannot pick it by type.
+QList<QWidget *> addressBars(const PanelWindow &window)
+{
+    QList<QWidget *> bars;
+    const QList<QWidget *> widgets = window.panel->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (dynamic_cast<AddressWidget *>(widget))
+            bars << widget;
+    }
+    return bars;
+}
+
+QList<QWidget *> findBars(const PanelWindow &window)
+{
+    QList<QWidget *> bars;
+    for (SearchWidget *bar : window.panel->findChildren<SearchWidget *>())
+        bars << bar;
+    return bars;
+}
+
 } // namespace
 
 class ActionsTest final : public QObject
@@ -66,6 +87,8 @@ private slots:
     void checkedStates_followSettings();
     void shortcuts_reachPanelWhateverHasFocus_data();
     void shortcuts_reachPanelWhateverHasFocus();
+    void barActions_workBeforeTheBarsAreBuilt_data();
+    void barActions_workBeforeTheBarsAreBuilt();
     void aboutBox_showsNameVersionAndCopyright();
     void icons_areUncompressed128PixelRgba_data();
     void icons_areUncompressed128PixelRgba();
@@ -271,6 +294,42 @@ void ActionsTest::shortcuts_reachPanelWhateverHasFocus()
     QTest::keyClick(target, Qt::Key_1, Qt::ControlModifier);
     QCOMPARE(QSettings().value(SettingsKeys::preventDynamicUpdates()), QVariant(true));
     QVERIFY(action(window, QStringLiteral("stickyModeAction"))->isChecked());
+}
+
+void ActionsTest::barActions_workBeforeTheBarsAreBuilt_data()
+{
+    QTest::addColumn<QString>("actionName");
+    QTest::addColumn<bool>("findBar");
+
+    QTest::newRow("find in page") << QStringLiteral("findInPageAction") << true;
+    QTest::newRow("show address") << QStringLiteral("showAddressAction") << false;
+}
+
+void ActionsTest::barActions_workBeforeTheBarsAreBuilt()
+{
+    QFETCH(QString, actionName);
+    QFETCH(bool, findBar);
+    const auto shownBars
+        = [findBar](const PanelWindow &window) { return findBar ? findBars(window) : addressBars(window); };
+    const auto otherBars
+        = [findBar](const PanelWindow &window) { return findBar ? addressBars(window) : findBars(window); };
+
+    PanelWindow window(sampleDefaultPage());
+    window.window.show();
+    // Before the event loop has run, so before the first frame: the hidden bars are not built yet.
+    QVERIFY(shownBars(window).isEmpty());
+    action(window, actionName)->trigger();
+    QCOMPARE(shownBars(window).size(), 1);
+    QWidget *bar = shownBars(window).first();
+    QVERIFY(!bar->isHidden());
+    QVERIFY(!bar->isWindow());
+    QVERIFY(QTest::qWaitForWindowExposed(&window.window));
+    QTRY_VERIFY(bar->isVisible());
+    // The bars built after the first frame: the other one, hidden, and no second one of this kind.
+    QTRY_COMPARE(otherBars(window).size(), 1);
+    QVERIFY(otherBars(window).first()->isHidden());
+    QCOMPARE(shownBars(window), QList<QWidget *>{bar});
+    QVERIFY(bar->isVisible());
 }
 
 void ActionsTest::aboutBox_showsNameVersionAndCopyright()

@@ -43,8 +43,6 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
 
     webView = new HelpViewerWidget(this, defaultPageUrl);
 
-    setStyleSheet(QStringLiteral("QToolBar {border:none;}"));
-
     auto *toolRow = new QHBoxLayout;
     toolRow->setAlignment(Qt::AlignLeft);
 
@@ -53,6 +51,9 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
     toolBar->setMaximumHeight(toolRowHeight);
     toolBar->setIconSize(QSize(toolBarIconSize, toolBarIconSize));
     toolBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // On the toolbar alone: a style sheet on the panel would give every widget below it a style sheet style to
+    // polish, the view included.
+    toolBar->setStyleSheet(QStringLiteral("QToolBar {border:none;}"));
 
     actionSet = new HelpViewerActions(this, webView ? webView->page() : nullptr,
                                       {displayPolicy.stickyMode(), Settings::showAddressWidget()});
