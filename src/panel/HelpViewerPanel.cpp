@@ -27,6 +27,16 @@ namespace {
 constexpr int toolRowHeight = 40;
 constexpr int toolBarIconSize = 20;
 
+// A bar of one tool row's height, hidden before it joins the layout: a shown panel would show a bar that was never
+// hidden on purpose.
+void prepareRowBar(QWidget *bar)
+{
+    bar->hide();
+    bar->setMinimumSize(0, toolRowHeight);
+    bar->setMaximumHeight(toolRowHeight);
+    bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
 } // namespace
 
 HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
@@ -67,8 +77,8 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
     mainLayout->addWidget(webView);
     setLayout(mainLayout);
     // A hidden bar is built after the first frame, which it is not part of.
-    if (Settings::showAddressWidget())
-        addressBar()->setVisible(true);
+    if (AddressWidget *bar = Settings::showAddressWidget() ? addressBar() : nullptr)
+        bar->setVisible(true);
     QTimer::singleShot(0, this, &HelpViewerPanel::buildHiddenBarsAfterFirstFrame);
 
     connect(this, &HelpViewerPanel::mouseMoveReceived, this, &HelpViewerPanel::handleMouseMoveReceived);
@@ -179,27 +189,23 @@ void HelpViewerPanel::zoomOut()
 
 void HelpViewerPanel::toggleFindInFiles(bool state)
 {
-    if (state || searchWidget)
-        findBar()->setVisible(state);
+    if (SearchWidget *bar = state ? findBar() : searchWidget.data())
+        bar->setVisible(state);
 }
 
 void HelpViewerPanel::toggleShowAddressWidget(bool show)
 {
     Settings::setShowAddressWidget(show);
-    if (show || addressWidget)
-        addressBar()->setVisible(show);
+    if (AddressWidget *bar = show ? addressBar() : addressWidget.data())
+        bar->setVisible(show);
 }
 
 SearchWidget *HelpViewerPanel::findBar()
 {
     if (searchWidget || !webView)
         return searchWidget;
-    // Hidden before it joins the layout: a shown panel would show a bar that was never hidden on purpose.
     searchWidget = new SearchWidget(this);
-    searchWidget->hide();
-    searchWidget->setMinimumSize(0, toolRowHeight);
-    searchWidget->setMaximumHeight(toolRowHeight);
-    searchWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    prepareRowBar(searchWidget);
     if (auto *mainLayout = qobject_cast<QBoxLayout *>(layout()))
         mainLayout->insertWidget(mainLayout->indexOf(webView), searchWidget);
     connect(searchWidget, &SearchWidget::searchForTerm, webView, &HelpViewerWidget::onSearchTermUpdated);
@@ -214,17 +220,14 @@ AddressWidget *HelpViewerPanel::addressBar()
 {
     if (addressWidget || !webView)
         return addressWidget;
-    // A child from the start and hidden until asked: shown as a window of its own, it would open beside the viewer.
+    // A child from the start: shown as a window of its own, it would open beside the viewer.
     addressWidget = new AddressWidget(this);
-    addressWidget->hide();
-    addressWidget->setMinimumSize(0, toolRowHeight);
-    addressWidget->setMaximumHeight(toolRowHeight);
-    addressWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    prepareRowBar(addressWidget);
     const QUrl shown = webView->url();
     addressWidget->setText((shown.isEmpty() ? webView->getDefaultUrl() : shown).toDisplayString());
     if (addressRow)
         addressRow->addWidget(addressWidget);
-    // The bar is the context: the view outlives the panel's members, and its last signals find no bar.
+    // With the bar as the context, whichever of the two goes first, no call reaches a bar that is gone.
     connect(webView, &QWebEngineView::urlChanged, addressWidget,
             [bar = addressWidget.data()](const QUrl &url) { bar->setText(url.toDisplayString()); });
     return addressWidget;
