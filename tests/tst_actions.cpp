@@ -243,7 +243,7 @@ void ActionsTest::checkedStates_followSettings()
     QVERIFY(!find->isChecked());
     QTRY_VERIFY(addressBar(window));
     QCOMPARE(!addressBar(window)->isHidden(), storedShowAddress.toBool());
-    QVERIFY(window.panel->findChild<SearchWidget *>()->isHidden());
+    QVERIFY(window.panel->findBar()->isHidden());
     // Setting the states at start must not have run the slots that store them.
     QCOMPARE(QSettings().contains(SettingsKeys::showAddressWidget()), storedShowAddress.isValid());
     QCOMPARE(QSettings().contains(SettingsKeys::preventDynamicUpdates()), storedPrevent.isValid());
@@ -278,7 +278,7 @@ void ActionsTest::shortcuts_reachPanelWhateverHasFocus()
         QTRY_COMPARE(QApplication::focusWidget(), target);
     }
 
-    QWidget *addressWidget = addressBar(window);
+    QWidget *addressWidget = window.panel->addressBar();
     QVERIFY(addressWidget);
     QAction *showAddress = action(window, QStringLiteral("showAddressAction"));
     QTest::keyClick(target, Qt::Key_3, Qt::ControlModifier);

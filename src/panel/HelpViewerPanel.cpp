@@ -16,7 +16,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -76,10 +75,12 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
     mainLayout->addLayout(toolRow);
     mainLayout->addWidget(webView);
     setLayout(mainLayout);
-    // A hidden bar is built after the first frame, which it is not part of.
+    // A hidden bar is no part of the first frame nor of the first page: it is built once that page has loaded, or
+    // earlier when it is asked for.
     if (AddressWidget *bar = Settings::showAddressWidget() ? addressBar() : nullptr)
         bar->setVisible(true);
-    QTimer::singleShot(0, this, &HelpViewerPanel::buildHiddenBarsAfterFirstFrame);
+    connect(webView, &QWebEngineView::loadFinished, this, &HelpViewerPanel::buildHiddenBars,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 
     connect(this, &HelpViewerPanel::mouseMoveReceived, this, &HelpViewerPanel::handleMouseMoveReceived);
 
@@ -233,26 +234,10 @@ AddressWidget *HelpViewerPanel::addressBar()
     return addressWidget;
 }
 
-void HelpViewerPanel::buildHiddenBarsAfterFirstFrame()
+void HelpViewerPanel::buildHiddenBars()
 {
-    // Called at the first turn of the event loop; a window on its way to the screen gets its first frame first.
-    if (window()->isVisible() && !firstFramePainted) {
-        buildBarsWhenPainted = true;
-        return;
-    }
-    buildBarsWhenPainted = false;
     findBar();
     addressBar();
-}
-
-void HelpViewerPanel::paintEvent(QPaintEvent *event)
-{
-    QWidget::paintEvent(event);
-    firstFramePainted = true;
-    if (buildBarsWhenPainted) {
-        buildBarsWhenPainted = false;
-        QTimer::singleShot(0, this, &HelpViewerPanel::buildHiddenBarsAfterFirstFrame);
-    }
 }
 
 QUrl HelpViewerPanel::getCurrentTopicUrl() const

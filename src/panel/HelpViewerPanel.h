@@ -42,15 +42,12 @@ public:
     HelpViewerWidget *topicView() const;
     std::optional<int> heldHelpId() const { return displayPolicy.heldId(); }
     bool isOutputRunning() const;
-    // The find bar and the address bar, built on first use if the first frame has not been followed by them yet.
+    // The find bar and the address bar, built here if they are asked for before the first page has loaded.
     SearchWidget *findBar();
     AddressWidget *addressBar();
 
 signals:
     void mouseMoveReceived();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private slots:
     void handleMouseMoveReceived();
@@ -72,15 +69,13 @@ private:
     OutputJob *startOutputJob();
     std::function<QUrl()> topicUrlForOutput();
     void showExportFailedMessage();
-    void buildHiddenBarsAfterFirstFrame();
+    void buildHiddenBars();
 
     QPointer<HelpViewerWidget> webView;
     QPointer<SearchWidget> searchWidget;
     QPointer<AddressWidget> addressWidget;
     // The row beside the toolbar where the address bar goes.
     QPointer<QHBoxLayout> addressRow;
-    bool firstFramePainted = false;
-    bool buildBarsWhenPainted = false;
     QPointer<HelpViewerActions> actionSet;
     QPointer<QAction> printAction;
     QPointer<QAction> exportPdfAction;
