@@ -236,8 +236,9 @@ AddressWidget *HelpViewerPanel::addressBar()
 
 void HelpViewerPanel::buildHiddenBars()
 {
-    findBar();
+    // In the order they had in the focus chain when they were built with the panel.
     addressBar();
+    findBar();
 }
 
 QUrl HelpViewerPanel::getCurrentTopicUrl() const
