@@ -316,7 +316,7 @@ void ActionsTest::barActions_workBeforeTheBarsAreBuilt()
 
     PanelWindow window(sampleDefaultPage());
     window.window.show();
-    // Before the event loop has run, so before the first frame: the hidden bars are not built yet.
+    // Before the event loop has run, so before the first page has loaded: the hidden bars are not built yet.
     QVERIFY(shownBars(window).isEmpty());
     action(window, actionName)->trigger();
     QCOMPARE(shownBars(window).size(), 1);
@@ -325,7 +325,7 @@ void ActionsTest::barActions_workBeforeTheBarsAreBuilt()
     QVERIFY(!bar->isWindow());
     QVERIFY(QTest::qWaitForWindowExposed(&window.window));
     QTRY_VERIFY(bar->isVisible());
-    // The bars built after the first frame: the other one, hidden, and no second one of this kind.
+    // The bars built once the page has loaded: the other one, hidden, and no second one of this kind.
     QTRY_COMPARE(otherBars(window).size(), 1);
     QVERIFY(otherBars(window).first()->isHidden());
     QCOMPARE(shownBars(window), QList<QWidget *>{bar});

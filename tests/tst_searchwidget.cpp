@@ -76,7 +76,7 @@ struct PanelBar
         : window(page)
     {
         window.window.resize(width, 500);
-        // Built after the first frame, or at once when asked for.
+        // Built once the first page has loaded, or at once when asked for.
         bar = window.panel->findBar();
         findAction = window.panel->findChild<QAction *>(QStringLiteral("findInPageAction"));
         if (bar) {
