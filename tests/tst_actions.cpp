@@ -1,6 +1,7 @@
 #include "PanelTestTools.h"
 #include "TestMain.h"
 #include "app/SettingsKeys.h"
+#include "webview/AddressWidget.h"
 #include "webview/SearchWidget.h"
 
 #include <QImage>
@@ -81,6 +82,25 @@ protected:
 private:
     QPointer<QAction> watched;
 };
+// The bar has no meta-object of its own, so findChildren() cannot pick it by type.
+QList<QWidget *> addressBars(const PanelWindow &window)
+{
+    QList<QWidget *> bars;
+    const QList<QWidget *> widgets = window.panel->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (dynamic_cast<AddressWidget *>(widget))
+            bars << widget;
+    }
+    return bars;
+}
+
+QList<QWidget *> findBars(const PanelWindow &window)
+{
+    QList<QWidget *> bars;
+    for (SearchWidget *bar : window.panel->findChildren<SearchWidget *>())
+        bars << bar;
+    return bars;
+}
 
 } // namespace
 
@@ -102,6 +122,8 @@ private slots:
     void shortcuts_winOverLineEdits_data();
     void shortcuts_winOverLineEdits();
     void toolBar_keepsItsHeight();
+    void barActions_workBeforeTheBarsAreBuilt_data();
+    void barActions_workBeforeTheBarsAreBuilt();
     void aboutBox_showsNameVersionAndCopyright();
     void icons_areUncompressed128PixelRgba_data();
     void icons_areUncompressed128PixelRgba();
@@ -263,7 +285,7 @@ void ActionsTest::checkedStates_followSettings()
     QVERIFY(!find->isChecked());
     QTRY_VERIFY(addressBar(window));
     QCOMPARE(!addressBar(window)->isHidden(), storedShowAddress.toBool());
-    QVERIFY(window.panel->findChild<SearchWidget *>()->isHidden());
+    QVERIFY(window.panel->findBar()->isHidden());
     // Setting the states at start must not have run the slots that store them.
     QCOMPARE(QSettings().contains(SettingsKeys::showAddressWidget()), storedShowAddress.isValid());
     QCOMPARE(QSettings().contains(SettingsKeys::preventDynamicUpdates()), storedPrevent.isValid());
@@ -291,14 +313,14 @@ void ActionsTest::shortcuts_reachPanelWhateverHasFocus()
         target = QApplication::focusWidget();
     } else {
         QTest::keyClick(&window.window, Qt::Key_F, Qt::ControlModifier);
-        auto *searchWidget = window.panel->findChild<SearchWidget *>();
+        auto *searchWidget = window.panel->findBar();
         QTRY_VERIFY(searchWidget->isVisible());
         target = searchWidget->findChild<QLineEdit *>();
         target->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), target);
     }
 
-    QWidget *addressWidget = addressBar(window);
+    QWidget *addressWidget = window.panel->addressBar();
     QVERIFY(addressWidget);
     QAction *showAddress = action(window, QStringLiteral("showAddressAction"));
     QTest::keyClick(target, Qt::Key_3, Qt::ControlModifier);
@@ -390,7 +412,7 @@ void ActionsTest::shortcuts_winOverLineEdits()
         if (field == QLatin1String("find")) {
             // Right after Find, as a reader does.
             QTest::keyClick(&shortcutWindow->window, Qt::Key_F, Qt::ControlModifier);
-            auto *searchWidget = shortcutWindow->panel->findChild<SearchWidget *>();
+            auto *searchWidget = shortcutWindow->panel->findBar();
             QTRY_VERIFY(searchWidget->isVisible());
             QTest::keyClicks(searchWidget->findChild<QLineEdit *>(), QStringLiteral("wall"));
         } else {
@@ -399,9 +421,8 @@ void ActionsTest::shortcuts_winOverLineEdits()
             QTRY_VERIFY(addressBar(*shortcutWindow)->isVisible());
         }
     }
-    QLineEdit *target = field == QLatin1String("find")
-        ? shortcutWindow->panel->findChild<SearchWidget *>()->findChild<QLineEdit *>()
-        : addressBar(*shortcutWindow)->findChild<QLineEdit *>();
+    QLineEdit *target = field == QLatin1String("find") ? shortcutWindow->panel->findBar()->findChild<QLineEdit *>()
+                                                       : addressBar(*shortcutWindow)->findChild<QLineEdit *>();
     QVERIFY(target);
     target->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), target);
@@ -421,6 +442,42 @@ void ActionsTest::toolBar_keepsItsHeight()
     QVERIFY(toolBar);
     QCOMPARE(toolBar->minimumHeight(), 40);
     QCOMPARE(toolBar->height(), 40);
+}
+
+void ActionsTest::barActions_workBeforeTheBarsAreBuilt_data()
+{
+    QTest::addColumn<QString>("actionName");
+    QTest::addColumn<bool>("findBar");
+
+    QTest::newRow("find in page") << QStringLiteral("findInPageAction") << true;
+    QTest::newRow("show address") << QStringLiteral("showAddressAction") << false;
+}
+
+void ActionsTest::barActions_workBeforeTheBarsAreBuilt()
+{
+    QFETCH(QString, actionName);
+    QFETCH(bool, findBar);
+    const auto shownBars
+        = [findBar](const PanelWindow &window) { return findBar ? findBars(window) : addressBars(window); };
+    const auto otherBars
+        = [findBar](const PanelWindow &window) { return findBar ? addressBars(window) : findBars(window); };
+
+    PanelWindow window(sampleDefaultPage());
+    window.window.show();
+    // Before the event loop has run, so before the first page has loaded: the hidden bars are not built yet.
+    QVERIFY(shownBars(window).isEmpty());
+    action(window, actionName)->trigger();
+    QCOMPARE(shownBars(window).size(), 1);
+    QWidget *bar = shownBars(window).first();
+    QVERIFY(!bar->isHidden());
+    QVERIFY(!bar->isWindow());
+    QVERIFY(QTest::qWaitForWindowExposed(&window.window));
+    QTRY_VERIFY(bar->isVisible());
+    // The bars built once the page has loaded: the other one, hidden, and no second one of this kind.
+    QTRY_COMPARE(otherBars(window).size(), 1);
+    QVERIFY(otherBars(window).first()->isHidden());
+    QCOMPARE(shownBars(window), QList<QWidget *>{bar});
+    QVERIFY(bar->isVisible());
 }
 
 void ActionsTest::aboutBox_showsNameVersionAndCopyright()

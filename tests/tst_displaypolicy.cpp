@@ -1,11 +1,11 @@
 #include "TestMain.h"
+#include "TestTools.h"
 #include "app/MainWindow.h"
 #include "app/SettingsKeys.h"
 #include "panel/HelpViewerPanel.h"
 #include "webview/AddressWidget.h"
 #include "webview/HelpViewerWidget.h"
 #include "webview/SearchWidget.h"
-#include "TestTools.h"
 
 #include <QAction>
 #include <QCursor>
@@ -130,16 +130,8 @@ public:
     {
         return window->findChild<QAction *>(QString::fromLatin1(objectName));
     }
-    // The bar has no meta-object of its own, so findChild() cannot tell it from any other widget.
-    AddressWidget *addressBar() const
-    {
-        const QList<QWidget *> widgets = panel->findChildren<QWidget *>();
-        for (QWidget *widget : widgets) {
-            if (auto *bar = dynamic_cast<AddressWidget *>(widget))
-                return bar;
-        }
-        return nullptr;
-    }
+    // Built once the first page has loaded, or at once when asked for.
+    AddressWidget *addressBar() const { return panel->addressBar(); }
     QAction *stickyAction() const { return action("stickyModeAction"); }
 
     QList<QUrl> urlsShown() const
@@ -372,7 +364,7 @@ void DisplayPolicyTest::findBar_findsAsYouTypeAndTintsAMiss()
 {
     Viewer viewer(unusedPort);
     QVERIFY(viewer.showAndLoad());
-    auto *findBar = viewer.panel->findChild<SearchWidget *>();
+    SearchWidget *findBar = viewer.panel->findBar();
     QVERIFY(findBar);
     auto *field = findBar->findChild<QLineEdit *>();
     QVERIFY(field);

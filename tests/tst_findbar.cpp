@@ -22,7 +22,8 @@ struct PanelBar
         : window(page)
     {
         window.window.resize(width, 500);
-        bar = window.panel->findChild<SearchWidget *>();
+        // Built once the first page has loaded, or at once when asked for.
+        bar = window.panel->findBar();
         findAction = window.panel->findChild<QAction *>(QStringLiteral("findInPageAction"));
         if (bar) {
             lineEdit = bar->findChild<QLineEdit *>();

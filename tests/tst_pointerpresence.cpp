@@ -205,7 +205,7 @@ void PointerPresenceTest::windowEvents_viewToolbarAndFindBarAreOneWindow()
     QAction *find = reader.window->findChild<QAction *>(QStringLiteral("findInPageAction"));
     QVERIFY(find);
     find->trigger();
-    auto *findBar = reader.panel->findChild<SearchWidget *>();
+    auto *findBar = reader.panel->findBar();
     QVERIFY(findBar && findBar->isVisible());
 
     QVERIFY(reader.movePointerTo(reader.centreOf(reader.view)));

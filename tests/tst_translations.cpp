@@ -130,8 +130,8 @@ public:
     Viewer()
     {
         host.listen(QHostAddress::LocalHost);
-        window = std::make_unique<MainWindow>(host.serverAddress(), host.serverPort(),
-                                              sampleDefaultPage().toString(), std::nullopt);
+        window = std::make_unique<MainWindow>(host.serverAddress(), host.serverPort(), sampleDefaultPage().toString(),
+                                              std::nullopt);
     }
 
     bool showAndLoad()
@@ -142,17 +142,8 @@ public:
     }
 
     HelpViewerPanel *panel() const { return window->helpPanel(); }
-    SearchWidget *findBar() const { return panel()->findChild<SearchWidget *>(); }
-    // The address bar has no meta-object of its own to find it by.
-    AddressWidget *addressBar() const
-    {
-        const QList<QWidget *> widgets = panel()->findChildren<QWidget *>();
-        for (QWidget *widget : widgets) {
-            if (auto *bar = dynamic_cast<AddressWidget *>(widget))
-                return bar;
-        }
-        return nullptr;
-    }
+    SearchWidget *findBar() const { return panel()->findBar(); }
+    AddressWidget *addressBar() const { return panel()->addressBar(); }
 
     QTcpServer host;
     std::unique_ptr<MainWindow> window;

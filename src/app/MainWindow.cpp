@@ -94,10 +94,8 @@ bool MainWindow::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate && internalWinId())
         ForegroundActivation::takeForeground(this);
-    // A widget with a style sheet keeps the palette it was polished with: the panel's toolbar and bars would stay
-    // light when the desktop turns dark while the viewer runs.
     if (e->type() == QEvent::ApplicationPaletteChange && panel)
-        panel->setStyleSheet(panel->styleSheet());
+        panel->followApplicationPalette();
     return QMainWindow::event(e);
 }
 

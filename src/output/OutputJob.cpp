@@ -243,16 +243,23 @@ void OutputJob::exportPdf(const QString &pageTitle, const TopicUrlSource &topicU
     if (!claim())
         return;
     const QString suggested = suggestedPdfFile(existingFolderOrHome(Settings::exportPdfDirectory()), pageTitle);
+    // Kept by the job until its end: a file dialog stores its own state as it is destroyed, which the reader
+    // should not wait for before the export begins.
+    saveDialog = std::make_unique<QFileDialog>(nullptr, tr("Export PDF"), suggested, tr("PDF Files (*.pdf)"));
+    saveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    saveDialog->setFileMode(QFileDialog::AnyFile);
     dialogOpen = true;
-    pdfFilePath = QFileDialog::getSaveFileName(nullptr, tr("Export PDF"), suggested, tr("PDF Files (*.pdf)"));
+    if (saveDialog->exec() == QDialog::Accepted)
+        pdfFilePath = saveDialog->selectedFiles().value(0);
     dialogOpen = false;
     if (pdfFilePath.isEmpty()) {
         // Cancelling is the user's choice, not a failure: back to idle without a message.
         finishOutput(Outcome::Ended);
         return;
     }
-    Settings::setExportPdfDirectory(QFileInfo(pdfFilePath).absoluteDir().path());
+    const QString folder = QFileInfo(pdfFilePath).absoluteDir().path();
     loadTopicForOutput(topicUrl(), true);
+    Settings::setExportPdfDirectory(folder);
 }
 
 void OutputJob::printTopic(const QUrl &topicUrl, std::unique_ptr<QPrinter> targetPrinter)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QFileDialog;
 class QPrinter;
 class QWebEngineView;
 
@@ -106,6 +107,8 @@ private:
     QUrl defaultPage;
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<QWebEngineView> outputView;
+    // The answered save dialog, destroyed with the job.
+    std::unique_ptr<QFileDialog> saveDialog;
     QString pdfFilePath;
     // A print or save dialog is open in a nested event loop.
     bool dialogOpen = false;

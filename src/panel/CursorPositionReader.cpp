@@ -1,7 +1,10 @@
 #include "panel/CursorPositionReader.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
 
 #if defined(Q_OS_WIN)
 #ifndef NOMINMAX
@@ -16,28 +19,61 @@
 #include <xcb/xcb.h>
 #endif
 
+namespace {
+
+#if defined(HELPVIEWER_HAVE_XCB) && !defined(Q_OS_WIN)
+bool onGuiThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
+// The detector's first reading, on the GUI thread, before the poller has opened the display of its own: Qt's
+// connection answers at once. X11 scales every screen alike, so the ratio alone turns Qt's units into the display's.
+std::optional<QPoint> qtCursorInWindowSystemUnits()
+{
+    const QPoint position = QCursor::pos();
+    const QScreen *screen = QGuiApplication::screenAt(position);
+    const qreal ratio = screen ? screen->devicePixelRatio() : qreal(1);
+    return (QPointF(position) * ratio).toPoint();
+}
+#endif
+
+} // namespace
+
 CursorPositionReader::CursorPositionReader()
 {
 #if defined(HELPVIEWER_HAVE_XCB) && !defined(Q_OS_WIN)
     // Under Wayland an X display may exist too, but it sees the pointer only over X clients.
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
+    wantsDisplay = QGuiApplication::platformName() == QLatin1String("xcb");
+#endif
+}
+
+bool CursorPositionReader::openDisplay() const
+{
+#if defined(HELPVIEWER_HAVE_XCB) && !defined(Q_OS_WIN)
+    // Opened by the first reading off the GUI thread (the poller's): connecting to the display is no part of the
+    // start-up.
+    if (!wantsDisplay)
+        return connection != nullptr;
+    wantsDisplay = false;
     int screenNumber = 0;
     xcb_connection_t *candidate = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(candidate)) {
         xcb_disconnect(candidate);
-        return;
+        return false;
     }
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(candidate));
     for (int index = 0; screens.rem > 0 && index < screenNumber; ++index)
         xcb_screen_next(&screens);
     if (screens.rem == 0) {
         xcb_disconnect(candidate);
-        return;
+        return false;
     }
     rootWindow = screens.data->root;
     connection = candidate;
 #endif
+    return connection != nullptr;
 }
 
 CursorPositionReader::~CursorPositionReader()
@@ -53,7 +89,7 @@ bool CursorPositionReader::readsWindowSystem() const
 #if defined(Q_OS_WIN)
     return true;
 #else
-    return connection != nullptr;
+    return openDisplay();
 #endif
 }
 
@@ -67,7 +103,9 @@ std::optional<QPoint> CursorPositionReader::position() const
     return QPoint(point.x, point.y);
 #else
 #if defined(HELPVIEWER_HAVE_XCB)
-    if (connection) {
+    if (!connection && wantsDisplay && onGuiThread())
+        return qtCursorInWindowSystemUnits();
+    if (openDisplay()) {
         xcb_generic_error_t *error = nullptr;
         xcb_query_pointer_reply_t *reply
             = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, rootWindow), &error);

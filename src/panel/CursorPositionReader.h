@@ -18,7 +18,8 @@ struct xcb_connection_t;
 class CursorPositionReader final
 {
 public:
-    // Construct on the GUI thread: the means is chosen by the platform Qt runs on.
+    // Construct on the GUI thread: the means is chosen by the platform Qt runs on. On X11 the display connection of
+    // its own is opened by the first reading on another thread; until then the GUI thread is answered through Qt.
     CursorPositionReader();
     ~CursorPositionReader();
     CursorPositionReader(const CursorPositionReader &) = delete;
@@ -27,10 +28,14 @@ public:
     // From one thread at a time. Empty when the window system cannot tell right now.
     std::optional<QPoint> position() const;
 
-    // The window system is asked directly rather than through Qt.
+    // The window system is asked directly rather than through Qt; a reading, as far as the thread goes.
     bool readsWindowSystem() const;
 
 private:
-    xcb_connection_t *connection = nullptr;
-    std::uint32_t rootWindow = 0;
+    bool openDisplay() const;
+
+    // Set until the display connection has been tried.
+    mutable bool wantsDisplay = false;
+    mutable xcb_connection_t *connection = nullptr;
+    mutable std::uint32_t rootWindow = 0;
 };

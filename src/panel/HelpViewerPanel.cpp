@@ -32,6 +32,16 @@ namespace {
 constexpr int toolRowHeight = 40;
 constexpr int toolBarIconSize = 20;
 
+// A bar of one tool row's height, hidden before it joins the layout: a shown panel would show a bar that was never
+// hidden on purpose.
+void prepareRowBar(QWidget *bar)
+{
+    bar->hide();
+    bar->setMinimumSize(0, toolRowHeight);
+    bar->setMaximumHeight(toolRowHeight);
+    bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
 } // namespace
 
 HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
@@ -48,17 +58,18 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
 
     webView = new HelpViewerWidget(this, defaultPageUrl);
 
-    setStyleSheet(QStringLiteral("QToolBar {border:none;}"));
-
     auto *toolRow = new QHBoxLayout;
     toolRow->setAlignment(Qt::AlignLeft);
 
-    auto *toolBar = new QToolBar;
+    toolBar = new QToolBar;
     // The icon size first: setting it resets the minimum size.
     toolBar->setIconSize(QSize(toolBarIconSize, toolBarIconSize));
     toolBar->setMinimumSize(0, toolRowHeight);
     toolBar->setMaximumHeight(toolRowHeight);
     toolBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // On the toolbar alone: a style sheet on the panel would give every widget below it a style sheet style to
+    // polish, the view included.
+    toolBar->setStyleSheet(QStringLiteral("QToolBar {border:none;}"));
 
     actionSet = new HelpViewerActions(this, webView ? webView->page() : nullptr,
                                       {displayPolicy.stickyMode(), Settings::showAddressWidget()});
@@ -67,42 +78,21 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
 
     toolRow->addWidget(toolBar);
 
-    addressWidget = new AddressWidget(nullptr);
-    addressWidget->setMinimumSize(0, toolRowHeight);
-    addressWidget->setMaximumHeight(toolRowHeight);
-    addressWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    addressWidget->setText(defaultPageUrl.toDisplayString());
-    toolRow->addWidget(addressWidget);
+    addressRow = toolRow;
     mainLayout->addLayout(toolRow);
-
-    searchWidget = new SearchWidget(nullptr);
-    mainLayout->addWidget(searchWidget);
-    searchWidget->setMinimumSize(0, toolRowHeight);
-    searchWidget->setMaximumHeight(toolRowHeight);
-    searchWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    searchWidget->hide();
-
     mainLayout->addWidget(webView);
     exportNotice = new ExportNotice;
     mainLayout->addWidget(exportNotice);
     setLayout(mainLayout);
     waitingTopicBar = new WaitingTopicBar(webView);
     connect(waitingTopicBar, &WaitingTopicBar::showRequested, this, [this](int id) { showId(id, true); });
-    // Only now is the address bar the panel's child: shown before, it would open as a window of its own.
-    addressWidget->setVisible(Settings::showAddressWidget());
+    // A hidden bar is no part of the first frame nor of the first page: it is built once that page has loaded, or
+    // earlier when it is asked for.
+    if (AddressWidget *bar = Settings::showAddressWidget() ? addressBar() : nullptr)
+        bar->setVisible(true);
+    connect(webView, &QWebEngineView::loadFinished, this, &HelpViewerPanel::buildHiddenBars,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 
-    connect(searchWidget, &SearchWidget::searchForTerm, webView, &HelpViewerWidget::onSearchTermUpdated);
-    connect(webView, &HelpViewerWidget::findTextFinished, searchWidget, &SearchWidget::onFindTextFinished);
-    connect(webView, &HelpViewerWidget::matchesCounted, searchWidget, &SearchWidget::onMatchesCounted);
-    searchWidget->setFindAction(findChild<QAction *>(QStringLiteral("findInPageAction")));
-    for (QLineEdit *lineEdit : findChildren<QLineEdit *>())
-        actionSet->giveShortcutsPrecedenceIn(lineEdit);
-    connect(searchWidget, &SearchWidget::closeRequested, webView, qOverload<>(&QWidget::setFocus));
-    // The guard is the lambda's own: the panel's members go before its child view does.
-    connect(webView, &QWebEngineView::urlChanged, webView, [bar = addressWidget](const QUrl &url) {
-        if (bar)
-            bar->setText(url.toDisplayString());
-    });
     connect(this, &HelpViewerPanel::mouseMoveReceived, this, &HelpViewerPanel::handleMouseMoveReceived);
     // Where no global pointer position is to be had, the poller sees no leave: the windows' own events tell it.
     pointerPresence = new PointerPresence(this);
@@ -135,6 +125,12 @@ void HelpViewerPanel::connectActions()
     connect(actionSet->action(A::FindInPage), &QAction::triggered, this, &HelpViewerPanel::toggleFindInFiles);
     connect(actionSet->action(A::ShowAddress), &QAction::triggered, this, &HelpViewerPanel::toggleShowAddressWidget);
     connect(actionSet->action(A::About), &QAction::triggered, this, [this] { HelpViewerActions::showAboutBox(this); });
+}
+
+void HelpViewerPanel::followApplicationPalette()
+{
+    if (toolBar)
+        toolBar->setStyleSheet(toolBar->styleSheet());
 }
 
 HelpViewerActions *HelpViewerPanel::viewerActions() const
@@ -230,15 +226,66 @@ void HelpViewerPanel::zoomOut()
 
 void HelpViewerPanel::toggleFindInFiles(bool state)
 {
-    if (searchWidget)
-        searchWidget->setVisible(state);
+    if (SearchWidget *bar = state ? findBar() : searchWidget.data())
+        bar->setVisible(state);
 }
 
 void HelpViewerPanel::toggleShowAddressWidget(bool show)
 {
     Settings::setShowAddressWidget(show);
-    if (addressWidget)
-        addressWidget->setVisible(show);
+    if (AddressWidget *bar = show ? addressBar() : addressWidget.data())
+        bar->setVisible(show);
+}
+
+SearchWidget *HelpViewerPanel::findBar()
+{
+    if (searchWidget || !webView)
+        return searchWidget;
+    searchWidget = new SearchWidget(this);
+    prepareRowBar(searchWidget);
+    if (auto *mainLayout = qobject_cast<QBoxLayout *>(layout()))
+        mainLayout->insertWidget(mainLayout->indexOf(webView), searchWidget);
+    connect(searchWidget, &SearchWidget::searchForTerm, webView, &HelpViewerWidget::onSearchTermUpdated);
+    connect(webView, &HelpViewerWidget::findTextFinished, searchWidget, &SearchWidget::onFindTextFinished);
+    connect(webView, &HelpViewerWidget::matchesCounted, searchWidget, &SearchWidget::onMatchesCounted);
+    searchWidget->setFindAction(actionSet ? actionSet->action(HelpViewerActions::FindInPage) : nullptr);
+    connect(searchWidget, &SearchWidget::closeRequested, webView, qOverload<>(&QWidget::setFocus));
+    giveActionsPrecedenceIn(searchWidget);
+    return searchWidget;
+}
+
+AddressWidget *HelpViewerPanel::addressBar()
+{
+    if (addressWidget || !webView)
+        return addressWidget;
+    // A child from the start: shown as a window of its own, it would open beside the viewer.
+    addressWidget = new AddressWidget(this);
+    prepareRowBar(addressWidget);
+    const QUrl shown = webView->url();
+    addressWidget->setText((shown.isEmpty() ? webView->getDefaultUrl() : shown).toDisplayString());
+    if (addressRow)
+        addressRow->addWidget(addressWidget);
+    // With the bar as the context, whichever of the two goes first, no call reaches a bar that is gone.
+    connect(webView, &QWebEngineView::urlChanged, addressWidget,
+            [bar = addressWidget.data()](const QUrl &url) { bar->setText(url.toDisplayString()); });
+    giveActionsPrecedenceIn(addressWidget);
+    return addressWidget;
+}
+
+void HelpViewerPanel::giveActionsPrecedenceIn(QWidget *bar)
+{
+    // A line edit would take keys such as Ctrl+Home for itself.
+    if (!actionSet)
+        return;
+    for (QLineEdit *lineEdit : bar->findChildren<QLineEdit *>())
+        actionSet->giveShortcutsPrecedenceIn(lineEdit);
+}
+
+void HelpViewerPanel::buildHiddenBars()
+{
+    // In the order they had in the focus chain when they were built with the panel.
+    addressBar();
+    findBar();
 }
 
 QUrl HelpViewerPanel::getCurrentTopicUrl() const

@@ -18,6 +18,8 @@ class HelpViewerWidget;
 class OutputJob;
 class PointerPresence;
 class QAction;
+class QHBoxLayout;
+class QToolBar;
 class SearchWidget;
 class WaitingTopicBar;
 
@@ -37,6 +39,10 @@ public:
 
     void mouseMoved() override;
 
+    // A widget with a style sheet keeps the palette it was polished with: the toolbar would stay light when the
+    // desktop turns dark while the viewer runs.
+    void followApplicationPalette();
+
     // The window that owns the menu bar fills it from these.
     HelpViewerActions *viewerActions() const;
 
@@ -44,6 +50,9 @@ public:
     HelpViewerWidget *topicView() const;
     std::optional<int> heldHelpId() const { return displayPolicy.heldId(); }
     bool isOutputRunning() const;
+    // The find bar and the address bar, built here if they are asked for before the first page has loaded.
+    SearchWidget *findBar();
+    AddressWidget *addressBar();
 
 signals:
     void mouseMoveReceived();
@@ -71,12 +80,17 @@ private:
     std::function<QUrl()> topicUrlForOutput();
     void showExportFailedMessage();
     QString pageTitle() const;
+    void buildHiddenBars();
+    void giveActionsPrecedenceIn(QWidget *bar);
 
     QPointer<HelpViewerWidget> webView;
     QPointer<SearchWidget> searchWidget;
     QPointer<AddressWidget> addressWidget;
+    QPointer<QToolBar> toolBar;
     QPointer<WaitingTopicBar> waitingTopicBar;
     QPointer<ExportNotice> exportNotice;
+    // The row beside the toolbar where the address bar goes.
+    QPointer<QHBoxLayout> addressRow;
     QPointer<HelpViewerActions> actionSet;
     QPointer<QAction> printAction;
     QPointer<QAction> exportPdfAction;

@@ -142,7 +142,7 @@ class Viewer:
         self.home.cleanup()
 
     def complete_tree(self):
-        """The main window's tree once menus, toolbar and find bar are all in it: polled as QTRY_VERIFY does."""
+        """The main window's tree once menus, toolbar and both bars are in it: polled as QTRY_VERIFY does."""
         deadline = time.monotonic() + TREE_TIMEOUT_S
         while time.monotonic() < deadline and self.process.poll() is None:
             try:
@@ -150,8 +150,9 @@ class Viewer:
                 if app is not None:
                     tree = list(nodes(app))
                     roles = [role(node) for node in tree]
+                    # The find and address bars are built once the first page has loaded.
                     if (roles.count("push button") + roles.count("check box") >= 14 and "menu bar" in roles
-                            and roles.count("label") >= 2):
+                            and roles.count("label") >= 2 and roles.count("text") >= 2):
                         return tree
             except Exception:  # the tree changes under the walk while the window is being built
                 pass
@@ -165,7 +166,9 @@ def check_case(case, executable, page):
     try:
         tree = viewer.complete_tree()
         if tree is None:
-            return ["no complete accessible tree from the viewer"]
+            ended = viewer.process.poll()
+            return ["no complete accessible tree from the viewer"
+                    + (f" (it ended with status {ended})" if ended is not None else " in time")]
 
         def check(ok, message):
             if not ok:
