@@ -28,7 +28,7 @@ enum class Place
     HelpMenu
 };
 
-struct ActionSpec
+struct ActionRow
 {
     HelpViewerActions::Id id;
     const char *objectName;
@@ -49,7 +49,7 @@ constexpr auto noKey = QKeySequence::UnknownKey;
 constexpr Place both = Place::ToolBarAndActionMenu;
 
 // clang-format off
-constexpr ActionSpec specs[] = {
+constexpr ActionRow actionTable[] = {
     {A::StickyMode, "stickyModeAction", ":/images/sticky_mode.png",
      QT_TRANSLATE_NOOP("HelpViewerActions", "Prevent &Dynamic Updates"),
      QT_TRANSLATE_NOOP("HelpViewerActions", "Prevent Help From Updating Dynamically"),
@@ -125,23 +125,23 @@ void addExtraShortcuts(QAction *action, HelpViewerActions::Id id)
         action->setShortcuts(keys);
 }
 
-constexpr bool specsInIdOrder()
+constexpr bool rowsInIdOrder()
 {
     int index = 0;
-    for (const ActionSpec &spec : specs) {
-        if (spec.id != index++)
+    for (const ActionRow &row : actionTable) {
+        if (row.id != index++)
             return false;
     }
     return index == HelpViewerActions::count;
 }
-static_assert(specsInIdOrder(), "one row per action, in the order of HelpViewerActions::Id");
+static_assert(rowsInIdOrder(), "one row per action, in the order of HelpViewerActions::Id");
 
-QKeySequence shortcutOf(const ActionSpec &spec)
+QKeySequence shortcutOf(const ActionRow &row)
 {
-    if (spec.shortcutText)
-        return QKeySequence(QString::fromLatin1(spec.shortcutText), QKeySequence::NativeText);
-    if (spec.standardKey != noKey)
-        return QKeySequence(spec.standardKey);
+    if (row.shortcutText)
+        return QKeySequence(QString::fromLatin1(row.shortcutText), QKeySequence::NativeText);
+    if (row.standardKey != noKey)
+        return QKeySequence(row.standardKey);
     return QKeySequence();
 }
 
@@ -174,22 +174,22 @@ HelpViewerActions::HelpViewerActions(QObject *parent, QWebEnginePage *page, Chec
     : QObject(parent)
 {
     setObjectName(QStringLiteral("HelpViewerActions"));
-    for (const ActionSpec &spec : specs) {
+    for (const ActionRow &row : actionTable) {
         QAction *action = nullptr;
-        if (spec.id == Back || spec.id == Forward) {
+        if (row.id == Back || row.id == Forward) {
             if (!page)
                 continue;
-            action = page->action(spec.id == Back ? QWebEnginePage::Back : QWebEnginePage::Forward);
+            action = page->action(row.id == Back ? QWebEnginePage::Back : QWebEnginePage::Forward);
         } else {
             action = new QAction(this);
         }
         if (action)
-            action->setObjectName(QLatin1String(spec.objectName));
-        configureAction(action, spec.iconPath ? QString::fromLatin1(spec.iconPath) : QString(), tr(spec.text),
-                        tr(spec.tip), shortcutOf(spec), spec.checkable);
+            action->setObjectName(QLatin1String(row.objectName));
+        configureAction(action, row.iconPath ? QString::fromLatin1(row.iconPath) : QString(), tr(row.text), tr(row.tip),
+                        shortcutOf(row), row.checkable);
         if (action)
-            addExtraShortcuts(action, spec.id);
-        created[spec.id] = action;
+            addExtraShortcuts(action, row.id);
+        created[row.id] = action;
     }
 
     // Setting a state emits no triggered(): nothing is stored at start.
@@ -212,9 +212,9 @@ QAction *HelpViewerActions::action(Id id) const
 void HelpViewerActions::setUpToolBar(QToolBar *toolBar) const
 {
     toolBar->setWindowTitle(tr("Help Viewer Tools"));
-    for (const ActionSpec &spec : specs) {
-        if (spec.place == Place::ToolBarAndActionMenu && created[spec.id])
-            toolBar->addAction(created[spec.id]);
+    for (const ActionRow &row : actionTable) {
+        if (row.place == Place::ToolBarAndActionMenu && created[row.id])
+            toolBar->addAction(created[row.id]);
     }
 }
 
@@ -224,12 +224,12 @@ void HelpViewerActions::fillMenuBar(QMenuBar *menuBar) const
     actionMenu->setObjectName(QStringLiteral("actionMenu"));
     QMenu *helpMenu = menuBar->addMenu(tr("&Help"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
-    for (const ActionSpec &spec : specs) {
-        QMenu *menu = spec.place == Place::HelpMenu ? helpMenu : actionMenu;
-        if (spec.separatorBefore)
+    for (const ActionRow &row : actionTable) {
+        QMenu *menu = row.place == Place::HelpMenu ? helpMenu : actionMenu;
+        if (row.separatorBefore)
             menu->addSeparator();
-        if (created[spec.id])
-            menu->addAction(created[spec.id]);
+        if (created[row.id])
+            menu->addAction(created[row.id]);
     }
 }
 
