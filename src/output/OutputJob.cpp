@@ -199,13 +199,10 @@ QString OutputJob::existingFolderOrHome(const QString &folder)
 
 bool OutputJob::isInHelpFolder(const QString &helpFolder, const QUrl &topicUrl)
 {
+    // The view's own boundary, so that what may be put out and what may be shown never differ.
     const QUrl local = TopicUrls::localFileUrl(topicUrl);
-    if (helpFolder.isEmpty() || !local.isLocalFile() || !local.host().isEmpty())
-        return false;
-    const QString folder = QFileInfo(helpFolder).canonicalFilePath();
-    const QFileInfo file(local.toLocalFile());
-    const QString path = file.exists() ? file.canonicalFilePath() : QDir::cleanPath(file.absoluteFilePath());
-    return !folder.isEmpty() && NavigationPolicy::isInsideFolder(folder, path);
+    return local.isLocalFile() && local.host().isEmpty()
+        && NavigationPolicy::isInsideHelpFolder(helpFolder, local.toLocalFile());
 }
 
 bool OutputJob::claim()

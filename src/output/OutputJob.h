@@ -69,7 +69,7 @@ public:
     // The folder the save dialog starts in: the given one, or the home folder where that one does not exist.
     static QString existingFolderOrHome(const QString &folder);
     // True when the topic is a local file in the help folder, symbolic links resolved; a file that does not exist
-    // is judged by its path, and fails as a load.
+    // is judged by its path with its existing folders resolved, and fails as a load.
     static bool isInHelpFolder(const QString &helpFolder, const QUrl &topicUrl);
 
 signals:
