@@ -68,14 +68,18 @@ void CommandParser::handleInputReceived(const QString &input)
             partialDocument += text.sliced(documentStart, end - documentStart);
         documentStart = -1;
     };
+    // After a document, a line break or a line too long: the next document starts from nothing.
+    const auto startAfresh = [&] {
+        documentStart = -1;
+        partialDocument.clear();
+        scanner = DocumentScanner();
+        segmentLength = 0;
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (isLineBreak(c)) {
             // A document still open at the end of its line is no command.
-            documentStart = -1;
-            partialDocument.clear();
-            scanner = DocumentScanner();
-            segmentLength = 0;
+            startAfresh();
             skippingToLineBreak = false;
             continue;
         }
@@ -83,10 +87,7 @@ void CommandParser::handleInputReceived(const QString &input)
             continue;
         if (++segmentLength > maxCommandLineLength) {
             logOverlongLine();
-            documentStart = -1;
-            partialDocument.clear();
-            scanner = DocumentScanner();
-            segmentLength = 0;
+            startAfresh();
             skippingToLineBreak = true;
             continue;
         }
@@ -102,9 +103,7 @@ void CommandParser::handleInputReceived(const QString &input)
         if (scanner.closes(c)) {
             keepDocumentPart(i + 1);
             const QJsonDocument document = parseLine(partialDocument);
-            partialDocument.clear();
-            scanner = DocumentScanner();
-            segmentLength = 0;
+            startAfresh();
             if (document.isNull())
                 skippingToLineBreak = true;
             else

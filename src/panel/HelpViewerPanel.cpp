@@ -184,8 +184,8 @@ void HelpViewerPanel::showId(int id, bool force)
 
 void HelpViewerPanel::handleMouseMoveReceived()
 {
-    QWidget *window = parentWidget();
-    if (!window)
+    // A panel outside any window has no pointer over it to follow.
+    if (!parentWidget())
         return;
     const bool inside = pointerPresence->isPointerOverWindow();
     const std::optional<int> due = displayPolicy.pointerMoved(inside);
