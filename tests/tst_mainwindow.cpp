@@ -1,7 +1,7 @@
-#include "TestMain.h"
-#include "TestTools.h"
+#include "DesktopRecorder.h"
 #include "LogCapture.h"
 #include "TestMain.h"
+#include "TestTools.h"
 #include "app/MainWindow.h"
 #include "app/SettingsKeys.h"
 
@@ -76,6 +76,7 @@ private slots:
     void showWindow_onHiddenWindow_showsAndActivates();
     void showWindow_onMinimizedWindow_restoresNormal();
     void menuBar_filledWithThePanelsActions();
+    void firstTopic_requestedOnce();
     void commandsUnreadAtDestruction_droppedWithoutCrash();
 
 private:
@@ -272,6 +273,16 @@ void MainWindowTest::menuBar_filledWithThePanelsActions()
     QVERIFY(inActionMenu.at(10)->isSeparator());
     QCOMPARE(inActionMenu.at(11), window->findChild<QAction *>(QStringLiteral("showAddressAction")));
     QCOMPARE(helpMenu->actions(), QList<QAction *>{window->findChild<QAction *>(QStringLiteral("aboutAction"))});
+}
+
+void MainWindowTest::firstTopic_requestedOnce()
+{
+    // A default page the view cannot show goes to the desktop, which makes each request of it visible: the view
+    // starts on it, and the window's first topic is that same page.
+    DesktopRecorder desktop({QStringLiteral("https")});
+    const QString page = QStringLiteral("https://help.example/Default.htm");
+    const MainWindow window(QHostAddress(QHostAddress::LocalHost), unusedPort, page, std::nullopt);
+    QCOMPARE(desktop.openedUrls, QList<QUrl>{QUrl(page)});
 }
 
 void MainWindowTest::commandsUnreadAtDestruction_droppedWithoutCrash()

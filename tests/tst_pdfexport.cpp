@@ -419,8 +419,8 @@ void PdfExportTest::exportNotice_namesFileAndOpensFolder()
     PanelWindow window(helpPage(QStringLiteral("Default.htm")));
     QVERIFY(window.showAndLoad());
     QVERIFY(window.show(helpPage(QStringLiteral("Content/Plain.htm"))));
-    auto *notice = window.panel->findChild<ExportNotice *>();
-    QVERIFY(notice && !notice->isVisible());
+    // Built when an export first reports.
+    QVERIFY(!window.panel->findChild<ExportNotice *>());
     DesktopRecorder desktop({QStringLiteral("file")},
                             desktopOpens ? DesktopRecorder::Answer::Opens : DesktopRecorder::Answer::CannotOpen);
     const QString folder = outputFolder(QString::fromLatin1(QTest::currentDataTag()));
@@ -431,7 +431,9 @@ void PdfExportTest::exportNotice_namesFileAndOpensFolder()
     driver.then(answerSaveDialog(&seen, target));
     window.exportAction()->trigger();
     QVERIFY2(driver.finished(), "no save dialog");
-    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), outputTimeout);
+    ExportNotice *notice = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((notice = window.panel->findChild<ExportNotice *>()) && notice->isVisible(),
+                             outputTimeout);
 
     const auto shown = [&](QString text) {
         return text.replace(QStringLiteral("{file}"), QDir::toNativeSeparators(target))

@@ -36,7 +36,6 @@ public:
         : panelWindow(defaultPage)
         , panel(panelWindow.panel)
         , view(panel->topicView())
-        , bar(panel->findChild<WaitingTopicBar *>())
         , defaultPage(defaultPage)
     {
         // After the panel's own connection, so a count follows the panel's handling of the move.
@@ -73,17 +72,19 @@ public:
     QUrl topicUrl(int helpId) const { return TopicUrls::helpIdUrl(defaultPage, helpId); }
 
     QAction *stickyAction() const { return panelWindow.action("stickyModeAction"); }
-    QPushButton *showButton() const { return bar->findChild<QPushButton *>(QStringLiteral("waitingTopicShowButton")); }
+    // Built when a topic first waits.
+    WaitingTopicBar *bar() const { return panel->findChild<WaitingTopicBar *>(); }
+    bool barHidden() const { return !bar() || bar()->isHidden(); }
+    QPushButton *showButton() const { return bar()->findChild<QPushButton *>(QStringLiteral("waitingTopicShowButton")); }
     QToolButton *closeButton() const
     {
-        return bar->findChild<QToolButton *>(QStringLiteral("waitingTopicCloseButton"));
+        return bar()->findChild<QToolButton *>(QStringLiteral("waitingTopicCloseButton"));
     }
-    QString shownText() const { return bar->findChild<QLabel *>(QStringLiteral("waitingTopicMessage"))->text(); }
+    QString shownText() const { return bar()->findChild<QLabel *>(QStringLiteral("waitingTopicMessage"))->text(); }
 
     PanelWindow panelWindow;
     HelpViewerPanel *panel;
     HelpViewerWidget *view;
-    WaitingTopicBar *bar;
     QUrl defaultPage;
     QRect viewArea;
     QObject receiver;
@@ -175,9 +176,8 @@ void WaitingTopicTest::bar_followsTheHeldId()
     QFETCH(QStringList, steps);
 
     Viewer viewer;
-    QVERIFY(viewer.bar);
     QVERIFY(viewer.showAndLoad());
-    QVERIFY(viewer.bar->isHidden());
+    QVERIFY(viewer.barHidden());
     QUrl current = viewer.defaultPage;
     for (const QString &step : std::as_const(steps)) {
         const QStringList parts = step.split(QStringLiteral(" > "));
@@ -208,19 +208,19 @@ void WaitingTopicTest::bar_followsTheHeldId()
             continue;
         } else if (verb == QLatin1String("bar")) {
             if (argument == QLatin1String("-")) {
-                QVERIFY2(viewer.bar->isHidden(), where.constData());
+                QVERIFY2(viewer.barHidden(), where.constData());
                 continue;
             }
             const QString title = words.mid(2).join(QLatin1Char(' '));
-            QVERIFY2(viewer.bar->isVisible(), where.constData());
-            QVERIFY2(heldText(viewer.bar->waitingHelpId()) == argument, where.constData());
-            QCOMPARE(viewer.bar->message(), waitingSentence.arg(title));
+            QVERIFY2(viewer.bar() && viewer.bar()->isVisible(), where.constData());
+            QVERIFY2(heldText(viewer.bar()->waitingHelpId()) == argument, where.constData());
+            QCOMPARE(viewer.bar()->message(), waitingSentence.arg(title));
             QVERIFY2(viewer.shownText().contains(title), qPrintable(viewer.shownText()));
             // Over the top of the page, which keeps its place and size: the text does not move.
             QCOMPARE(viewer.view->geometry(), viewer.viewArea);
-            QCOMPARE(viewer.bar->geometry().topLeft(), viewer.viewArea.topLeft());
-            QCOMPARE(viewer.bar->width(), viewer.viewArea.width());
-            QVERIFY(viewer.bar->height() < viewer.viewArea.height() / 8);
+            QCOMPARE(viewer.bar()->geometry().topLeft(), viewer.viewArea.topLeft());
+            QCOMPARE(viewer.bar()->width(), viewer.viewArea.width());
+            QVERIFY(viewer.bar()->height() < viewer.viewArea.height() / 8);
             continue;
         } else {
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
@@ -269,8 +269,8 @@ void WaitingTopicTest::bar_namesTitledAndUntitledTopics()
     Viewer viewer(QUrl::fromLocalFile(help.filePath(QStringLiteral("Default.htm"))));
     QVERIFY(viewer.showAndLoad());
     viewer.panel->showId(helpId, false);
-    QVERIFY(viewer.bar->isVisible());
-    QCOMPARE(viewer.bar->message(), waitingSentence.arg(name));
+    QVERIFY(viewer.bar() && viewer.bar()->isVisible());
+    QCOMPARE(viewer.bar()->message(), waitingSentence.arg(name));
     // Rich text on screen, so the name in it is escaped.
     QVERIFY2(viewer.shownText().contains(name.toHtmlEscaped()), qPrintable(viewer.shownText()));
 }
@@ -293,9 +293,9 @@ void WaitingTopicTest::bar_isAnnouncedToScreenReaders()
     QCOMPARE(announcements.at(0).name, waitingSentence.arg(QStringLiteral("Wall Defaults")));
     QCOMPARE(announcements.at(1).name, waitingSentence.arg(QStringLiteral("Introducing Veltrane 2024")));
     QCOMPARE(announcements.at(1).role, QAccessible::Notification);
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(viewer.bar);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(viewer.bar());
     QVERIFY(accessible);
-    QCOMPARE(accessible->text(QAccessible::Name), viewer.bar->message());
+    QCOMPARE(accessible->text(QAccessible::Name), viewer.bar()->message());
 }
 
 // Qt speaks to assistive technology only while an accessibility bus is up, as on a desktop with a screen reader:

@@ -46,11 +46,6 @@ int main(int argc, char *argv[])
     qDebug() << "Interface language: " << Translations::install(application);
 
 #ifndef Q_OS_WIN
-    // Windows shows the icon of the executable's resource; X11 and Wayland desktops take it from the window.
-    QIcon windowIcon;
-    for (const char *size : {"16", "32", "48", "256"})
-        windowIcon.addFile(QStringLiteral(":/app/app_icon_") + QLatin1String(size) + QStringLiteral(".png"));
-    QApplication::setWindowIcon(windowIcon);
     QGuiApplication::setDesktopFileName(AppInfo::desktopFileName());
 #endif
 
@@ -58,6 +53,14 @@ int main(int argc, char *argv[])
     auto window = std::make_unique<MainWindow>(options.serverAddress, options.serverPort, options.defaultPage,
                                                options.initialHelpId);
     window->show();
+#ifndef Q_OS_WIN
+    // Windows shows the icon of the executable's resource; X11 and Wayland desktops take it from the window. Set
+    // once the window is mapped: decoding the pictures would hold back the first frame.
+    QIcon windowIcon;
+    for (const char *size : {"16", "32", "48", "256"})
+        windowIcon.addFile(QStringLiteral(":/app/app_icon_") + QLatin1String(size) + QStringLiteral(".png"));
+    QApplication::setWindowIcon(windowIcon);
+#endif
     // A hidden window is no last window to close, so the loop is ended here as well.
     const auto closeAndQuit = [&window] {
         if (window)

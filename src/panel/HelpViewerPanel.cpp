@@ -81,13 +81,10 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
     addressRow = toolRow;
     mainLayout->addLayout(toolRow);
     mainLayout->addWidget(webView);
-    exportNotice = new ExportNotice;
-    mainLayout->addWidget(exportNotice);
     setLayout(mainLayout);
-    waitingTopicBar = new WaitingTopicBar(webView);
-    connect(waitingTopicBar, &WaitingTopicBar::showRequested, this, [this](int id) { showId(id, true); });
-    // A hidden bar is no part of the first frame nor of the first page: it is built once that page has loaded, or
-    // earlier when it is asked for.
+    // A hidden bar is no part of the first frame nor of the first page: the find and address bars are built once
+    // that page has loaded, or earlier when they are asked for; the waiting-topic bar and the export notice when
+    // they first have something to say.
     if (AddressWidget *bar = Settings::showAddressWidget() ? addressBar() : nullptr)
         bar->setVisible(true);
     connect(webView, &QWebEngineView::loadFinished, this, &HelpViewerPanel::buildHiddenBars,
@@ -145,17 +142,35 @@ HelpViewerWidget *HelpViewerPanel::topicView() const
 
 void HelpViewerPanel::updateWaitingTopic()
 {
-    if (!waitingTopicBar)
-        return;
     const std::optional<int> held = displayPolicy.heldId();
     if (!held) {
-        waitingTopicBar->clearWaitingTopic();
+        if (waitingTopicBar)
+            waitingTopicBar->clearWaitingTopic();
         return;
     }
     // Named once per id: the file is read only when the id held changes.
-    if (waitingTopicBar->waitingHelpId() != held && webView)
-        waitingTopicBar->setWaitingTopic(*held,
-                                         TopicTitle::topicName(idMapper.getTopicUrl(*held), webView->getDefaultUrl()));
+    WaitingTopicBar *bar = waitingBar();
+    if (bar && bar->waitingHelpId() != held)
+        bar->setWaitingTopic(*held, TopicTitle::topicName(idMapper.getTopicUrl(*held), webView->getDefaultUrl()));
+}
+
+WaitingTopicBar *HelpViewerPanel::waitingBar()
+{
+    if (waitingTopicBar || !webView)
+        return waitingTopicBar;
+    waitingTopicBar = new WaitingTopicBar(webView);
+    connect(waitingTopicBar, &WaitingTopicBar::showRequested, this, [this](int id) { showId(id, true); });
+    return waitingTopicBar;
+}
+
+ExportNotice *HelpViewerPanel::exportBar()
+{
+    if (exportNotice)
+        return exportNotice;
+    exportNotice = new ExportNotice(this);
+    if (auto *mainLayout = qobject_cast<QBoxLayout *>(layout()))
+        mainLayout->addWidget(exportNotice);
+    return exportNotice;
 }
 
 void HelpViewerPanel::mouseMoved()
@@ -383,7 +398,8 @@ OutputJob *HelpViewerPanel::startOutputJob()
     if (webView)
         outputJob->setDefaultPage(webView->getDefaultUrl());
     connect(outputJob, &OutputJob::exportFailed, this, &HelpViewerPanel::showExportFailedMessage);
-    connect(outputJob, &OutputJob::pdfExported, exportNotice, &ExportNotice::showExported);
+    connect(outputJob, &OutputJob::pdfExported, this,
+            [this](const QString &filePath, bool opened) { exportBar()->showExported(filePath, opened); });
     return outputJob;
 }
 

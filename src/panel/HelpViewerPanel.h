@@ -81,6 +81,8 @@ private:
     void showExportFailedMessage();
     QString pageTitle() const;
     void buildHiddenBars();
+    WaitingTopicBar *waitingBar();
+    ExportNotice *exportBar();
     void giveActionsPrecedenceIn(QWidget *bar);
 
     QPointer<HelpViewerWidget> webView;

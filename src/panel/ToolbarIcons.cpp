@@ -5,19 +5,20 @@
 #include <QIconEngine>
 #include <QPainter>
 
+#include <optional>
+
 namespace {
 
 constexpr int darkWindowLightness = 128;
 
 // Chooses between the two pictures at paint time: QIcon has no notion of the palette it is drawn on, and the
-// disabled look that the style derives from the chosen picture then fits the palette as well.
+// disabled look that the style derives from the chosen picture then fits the palette as well. A picture is read
+// when it is first drawn, and only the one the palette asks for: adding a file to a QIcon decodes it whole.
 class PaletteIconEngine final : public QIconEngine
 {
 public:
     explicit PaletteIconEngine(const QString &iconPath)
-        : lightIcon(iconPath)
-        , darkIcon(ToolbarIcons::darkVariantPath(iconPath))
-        , iconPath(iconPath)
+        : iconPath(iconPath)
     { }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
@@ -36,19 +37,33 @@ public:
     {
         return current().availableSizes(mode, state);
     }
-    bool isNull() override { return lightIcon.isNull(); }
+    bool isNull() override
+    {
+        if (!exists)
+            exists = QFileInfo::exists(iconPath);
+        return !*exists;
+    }
     QString key() const override { return QStringLiteral("HelpViewerPaletteIcon"); }
     QIconEngine *clone() const override { return new PaletteIconEngine(iconPath); }
 
 private:
-    const QIcon &current() const
+    const QIcon &current()
     {
-        return ToolbarIcons::isDark(QGuiApplication::palette()) && !darkIcon.isNull() ? darkIcon : lightIcon;
+        if (ToolbarIcons::isDark(QGuiApplication::palette())) {
+            if (!darkIcon)
+                darkIcon = QIcon(ToolbarIcons::darkVariantPath(iconPath));
+            if (!darkIcon->isNull())
+                return *darkIcon;
+        }
+        if (!lightIcon)
+            lightIcon = QIcon(iconPath);
+        return *lightIcon;
     }
 
-    QIcon lightIcon;
-    QIcon darkIcon;
     QString iconPath;
+    std::optional<QIcon> lightIcon;
+    std::optional<QIcon> darkIcon;
+    std::optional<bool> exists;
 };
 
 } // namespace
