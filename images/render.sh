@@ -31,6 +31,21 @@ done
 cp "$here/dark/back.png" "$here/dark/search_previous.png"
 cp "$here/dark/forward.png" "$here/dark/search_next.png"
 
+# The same pictures at 40 x 40, which toolbars and menus draw from (20 pixels at twice the density and less): they
+# decode in a tenth of the time of the large ones.
+for variant in "" dark/; do
+    mkdir -p "$here/small/$variant"
+    for png in "$here/$variant"*.png; do
+        name=$(basename "$png" .png)
+        case "$name" in
+            search_previous) svg="$src/${variant}back.svg" ;;
+            search_next) svg="$src/${variant}forward.svg" ;;
+            *) svg="$src/$variant$name.svg" ;;
+        esac
+        rsvg-convert --format=png --width=40 --height=40 --output="$here/small/$variant$name.png" "$svg"
+    done
+done
+
 # Application icon for the desktop entry and the Windows icon.
 mkdir -p "$here/app"
 for size in 16 32 48 128 256; do

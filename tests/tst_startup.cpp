@@ -46,6 +46,9 @@ void StartupTest::firstStart_logsStartLineAndOpensCentred()
     QVERIFY2(lines.at(1).startsWith(QStringLiteral("Debug: Application args:  QList(")), qPrintable(lines.at(1)));
 
     QVERIFY(viewer.waitForVisibleWindow());
+    // The desktop's icon for the window, set once the first page is there.
+    const QList<QSize> iconSizes{QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(256, 256)};
+    QTRY_COMPARE_WITH_TIMEOUT(viewer.windowIconSizes(), iconSizes, 10000);
     QVERIFY(viewer.requestClose());
     QVERIFY(viewer.waitForExit());
     QCOMPARE(viewer.exitStatus(), QProcess::NormalExit);

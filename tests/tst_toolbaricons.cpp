@@ -92,8 +92,8 @@ private slots:
 
     void isDark_followsWindowLightness_data();
     void isDark_followsWindowLightness();
-    void darkVariants_areUncompressed128PixelRgba_data();
-    void darkVariants_areUncompressed128PixelRgba();
+    void variants_areUncompressedRgbaOfTheirSize_data();
+    void variants_areUncompressedRgbaOfTheirSize();
     void everyIcon_standsOutFromTheWindow_data();
     void everyIcon_standsOutFromTheWindow();
 };
@@ -134,25 +134,33 @@ void ToolbarIconsTest::isDark_followsWindowLightness()
     QCOMPARE(ToolbarIcons::isDark(palette), dark);
 }
 
-void ToolbarIconsTest::darkVariants_areUncompressed128PixelRgba_data()
+void ToolbarIconsTest::variants_areUncompressedRgbaOfTheirSize_data()
 {
     QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("size");
 
     for (const char *name : {"sticky_mode", "back", "forward", "home_topic", "print", "export_pdf", "reset_zoom",
-                             "zoom_in", "zoom_out", "search_text", "search_previous", "search_next"})
-        QTest::newRow(name) << ToolbarIcons::darkVariantPath(
-            QStringLiteral(":/images/%1.png").arg(QLatin1String(name)));
+                             "zoom_in", "zoom_out", "search_text", "search_previous", "search_next"}) {
+        const QString path = QStringLiteral(":/images/%1.png").arg(QLatin1String(name));
+        const QString small = ToolbarIcons::smallVariantPath(path);
+        QTest::addRow("%s", name) << path << 128;
+        QTest::addRow("%s, dark", name) << ToolbarIcons::darkVariantPath(path) << 128;
+        // What toolbars and menus draw from.
+        QTest::addRow("%s, small", name) << small << 40;
+        QTest::addRow("%s, small dark", name) << ToolbarIcons::darkVariantPath(small) << 40;
+    }
 }
 
-void ToolbarIconsTest::darkVariants_areUncompressed128PixelRgba()
+void ToolbarIconsTest::variants_areUncompressedRgbaOfTheirSize()
 {
     QFETCH(QString, path);
+    QFETCH(int, size);
 
     const QResource resource(path);
     QVERIFY2(resource.isValid(), qPrintable(path));
     QCOMPARE(resource.compressionAlgorithm(), QResource::NoCompression);
     const QImage image(path);
-    QCOMPARE(image.size(), QSize(128, 128));
+    QCOMPARE(image.size(), QSize(size, size));
     QCOMPARE(image.format(), QImage::Format_ARGB32);
 }
 

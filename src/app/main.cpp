@@ -4,7 +4,9 @@
 #include "app/StartupOptions.h"
 #include "app/Translations.h"
 #include "output/OutputJob.h"
+#include "panel/HelpViewerPanel.h"
 #include "platform/SystemCloseRequests.h"
+#include "webview/HelpViewerWidget.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -54,12 +56,21 @@ int main(int argc, char *argv[])
                                                options.initialHelpId);
     window->show();
 #ifndef Q_OS_WIN
-    // Windows shows the icon of the executable's resource; X11 and Wayland desktops take it from the window. Set
-    // once the window is mapped: decoding the pictures would hold back the first frame.
-    QIcon windowIcon;
-    for (const char *size : {"16", "32", "48", "256"})
-        windowIcon.addFile(QStringLiteral(":/app/app_icon_") + QLatin1String(size) + QStringLiteral(".png"));
-    QApplication::setWindowIcon(windowIcon);
+    // Windows shows the icon of the executable's resource; X11 and Wayland desktops take it from the window.
+    // Decoding the pictures on the GUI thread would hold back the first frame and the first page, which the engine
+    // loads through that thread too: the icon follows the first page.
+    if (const HelpViewerWidget *view = window->helpPanel()->topicView()) {
+        QObject::connect(
+            view, &QWebEngineView::loadFinished, &application,
+            [] {
+                QIcon windowIcon;
+                for (const char *size : {"16", "32", "48", "256"})
+                    windowIcon.addFile(QStringLiteral(":/app/app_icon_") + QLatin1String(size)
+                                       + QStringLiteral(".png"));
+                QApplication::setWindowIcon(windowIcon);
+            },
+            Qt::SingleShotConnection);
+    }
 #endif
     // A hidden window is no last window to close, so the loop is ended here as well.
     const auto closeAndQuit = [&window] {

@@ -200,6 +200,39 @@ bool ViewerProcess::waitForWindowVisibility(bool wanted, int timeoutMs) const
     return reached;
 }
 
+QList<QSize> ViewerProcess::windowIconSizes() const
+{
+    QList<QSize> sizes;
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (!connection || xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return sizes;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_atom_t iconAtom = internAtom(connection, "_NET_WM_ICON");
+    std::vector<xcb_window_t> windows;
+    findWindowsOfProcess(connection, root, internAtom(connection, "_NET_WM_PID"),
+                         static_cast<uint32_t>(processId()), windows);
+    for (const xcb_window_t window : windows) {
+        xcb_get_property_reply_t *property = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, iconAtom, XCB_ATOM_CARDINAL, 0, UINT32_MAX / 4),
+            nullptr);
+        // Width, height and that many pixels, picture after picture.
+        if (property && property->format == 32) {
+            const auto *values = static_cast<const uint32_t *>(xcb_get_property_value(property));
+            const qsizetype count = xcb_get_property_value_length(property) / 4;
+            for (qsizetype i = 0; i + 1 < count;) {
+                const QSize size(int(values[i]), int(values[i + 1]));
+                sizes << size;
+                i += 2 + qsizetype(size.width()) * size.height();
+            }
+        }
+        std::free(property);
+    }
+    xcb_disconnect(connection);
+    return sizes;
+}
+
 QString ViewerProcess::logFilePath() const
 {
     return viewerLogFilePath(env.dataHome());

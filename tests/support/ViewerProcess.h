@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QProcess>
+#include <QSize>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -44,6 +45,9 @@ public:
     bool waitForVisibleWindow(int timeoutMs = 30000) const;
     // Whether none of them is viewable (any more), waiting up to the timeout.
     bool waitForNoVisibleWindow(int timeoutMs = 30000) const;
+
+    // The sizes of the icon pictures that the viewer's windows give the desktop.
+    QList<QSize> windowIconSizes() const;
 
     QString logFilePath() const;
     QStringList logLines() const;
