@@ -506,4 +506,3 @@ int main(int argc, char *argv[])
     return fail("unknown mode");
 }
 
-#include "main.moc"
