@@ -505,4 +505,3 @@ int main(int argc, char *argv[])
         return runPdf(arguments);
     return fail("unknown mode");
 }
-
