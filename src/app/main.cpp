@@ -12,6 +12,8 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QIcon>
+#include <QImageReader>
+#include <QThreadPool>
 
 #include <chrono>
 #include <cstdlib>
@@ -50,6 +52,10 @@ int main(int argc, char *argv[])
 #ifndef Q_OS_WIN
     QGuiApplication::setDesktopFileName(AppInfo::desktopFileName());
 #endif
+
+    // The first picture read, the toolbar's before the first frame, would wait for Qt to look up its image plugins.
+    // A worker does that while the web engine starts on this thread.
+    QThreadPool::globalInstance()->start([] { QImageReader(QStringLiteral(":/images/small/back.png")).format(); });
 
     const StartupOptions &options = parsed.options;
     auto window = std::make_unique<MainWindow>(options.serverAddress, options.serverPort, options.defaultPage,
