@@ -32,7 +32,7 @@ cp "$here/dark/back.png" "$here/dark/search_previous.png"
 cp "$here/dark/forward.png" "$here/dark/search_next.png"
 
 # The same pictures at 40 x 40, which toolbars and menus draw from (20 pixels at twice the density and less): they
-# decode in a tenth of the time of the large ones.
+# are read and scaled in about a third of the time of the large ones.
 for variant in "" dark/; do
     mkdir -p "$here/small/$variant"
     for png in "$here/$variant"*.png; do

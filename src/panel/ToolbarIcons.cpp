@@ -11,8 +11,8 @@ namespace {
 
 constexpr int darkWindowLightness = 128;
 
-// Toolbars and menus draw at most 20 pixels at twice the density: from the small picture, which decodes in a
-// tenth of the time of the large one.
+// Toolbars and menus draw at most 20 pixels at twice the density: from the small picture, which is read and scaled
+// in about a third of the time of the large one.
 constexpr int smallPictureSize = 40;
 
 // Chooses between the pictures at paint time: QIcon has no notion of the palette it is drawn on, and the disabled
