@@ -150,7 +150,7 @@ void HelpViewerPanel::updateWaitingTopic()
     }
     // Named once per id: the file is read only when the id held changes.
     WaitingTopicBar *bar = waitingBar();
-    if (bar && bar->waitingHelpId() != held)
+    if (bar && webView && bar->waitingHelpId() != held)
         bar->setWaitingTopic(*held, TopicTitle::topicName(idMapper.getTopicUrl(*held), webView->getDefaultUrl()));
 }
 
