@@ -51,6 +51,7 @@ set(helpviewer_deb_depends
     "libqt6webenginewidgets6 (>= ${helpviewer_qt_floor})"
     "libqt6webenginecore6 (>= ${helpviewer_qt_floor})"
     "libqt6webenginecore6-bin (>= ${helpviewer_qt_floor})"
+    "libqt6openglwidgets6 (>= ${helpviewer_qt_floor})"
     "libqt6printsupport6 (>= ${helpviewer_qt_floor})"
     "libqt6widgets6 (>= ${helpviewer_qt_floor})"
     "libqt6network6 (>= ${helpviewer_qt_floor})"

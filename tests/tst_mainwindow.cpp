@@ -4,6 +4,8 @@
 #include "TestTools.h"
 #include "app/MainWindow.h"
 #include "app/SettingsKeys.h"
+#include "panel/HelpViewerPanel.h"
+#include "webview/HelpViewerWidget.h"
 
 #include <QAction>
 #include <QMenu>
@@ -15,10 +17,14 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
 
 #include <memory>
 
 namespace {
+
+constexpr int pageLoadTimeoutMs = 30000;
 
 // Stored rectangle values by key, as the settings file holds them.
 using StoredValues = QMap<QString, QVariant>;
@@ -76,7 +82,9 @@ private slots:
     void showWindow_onHiddenWindow_showsAndActivates();
     void showWindow_onMinimizedWindow_restoresNormal();
     void menuBar_filledWithThePanelsActions();
+    void firstTopic_requestedOnce_data();
     void firstTopic_requestedOnce();
+    void firstTopic_loadedOnceTheWindowIsShown();
     void commandsUnreadAtDestruction_droppedWithoutCrash();
 
 private:
@@ -275,14 +283,54 @@ void MainWindowTest::menuBar_filledWithThePanelsActions()
     QCOMPARE(helpMenu->actions(), QList<QAction *>{window->findChild<QAction *>(QStringLiteral("aboutAction"))});
 }
 
+void MainWindowTest::firstTopic_requestedOnce_data()
+{
+    QTest::addColumn<std::optional<int>>("initialHelpId");
+    QTest::addColumn<QUrl>("expected");
+
+    const QUrl page(QStringLiteral("https://help.example/Default.htm"));
+    QTest::newRow("no id: the default page") << std::optional<int>() << page;
+    QUrl idTopic = page;
+    idTopic.setFragment(QStringLiteral("cshid=5"));
+    QTest::newRow("an id: its topic alone") << std::optional<int>(5) << idTopic;
+}
+
 void MainWindowTest::firstTopic_requestedOnce()
 {
-    // A default page the view cannot show goes to the desktop, which makes each request of it visible: the view
-    // starts on it, and the window's first topic is that same page.
+    QFETCH(std::optional<int>, initialHelpId);
+    QFETCH(QUrl, expected);
+
+    // A default page the view cannot show goes to the desktop, which makes each request of a topic visible.
     DesktopRecorder desktop({QStringLiteral("https")});
-    const QString page = QStringLiteral("https://help.example/Default.htm");
-    const MainWindow window(QHostAddress(QHostAddress::LocalHost), unusedPort, page, std::nullopt);
-    QCOMPARE(desktop.openedUrls, QList<QUrl>{QUrl(page)});
+    const MainWindow window(QHostAddress(QHostAddress::LocalHost), unusedPort,
+                            QStringLiteral("https://help.example/Default.htm"), initialHelpId);
+    QTRY_VERIFY(!desktop.openedUrls.isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(desktop.openedUrls, QList<QUrl>{expected});
+}
+
+void MainWindowTest::firstTopic_loadedOnceTheWindowIsShown()
+{
+    // The first load starts the engine's renderer: made before the window is shown, it holds back the first frame.
+    const QUrl page = sampleDefaultPage();
+    auto window = std::make_unique<MainWindow>(QHostAddress(QHostAddress::LocalHost), unusedPort, page.toString(), 7);
+    HelpViewerWidget *view = window->helpPanel()->topicView();
+    QVERIFY(view);
+    QSignalSpy urls(view, &QWebEngineView::urlChanged);
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    window->show();
+    const WId shownAs = window->winId();
+    QCOMPARE(view->page()->requestedUrl(), QUrl());
+
+    // With an initial id, its topic is the first page: the default page is never loaded on the way.
+    QVERIFY(loaded.wait(pageLoadTimeoutMs));
+    // The engine's drawing surface came without the window being made again on the screen.
+    QCOMPARE(window->winId(), shownAs);
+    QUrl idTopic = page;
+    idTopic.setFragment(QStringLiteral("cshid=7"));
+    QCOMPARE(urls.value(0).value(0).toUrl(), idTopic);
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(view->history()->count(), 1);
 }
 
 void MainWindowTest::commandsUnreadAtDestruction_droppedWithoutCrash()

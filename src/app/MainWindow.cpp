@@ -68,7 +68,7 @@ MainWindow::MainWindow(const QHostAddress &serverAddress, quint16 serverPort, co
 
     setWindowTitle(QCoreApplication::applicationName());
 
-    // Without an id the first topic is the default page, which the view has been loading since it was built;
+    // Without an id the first topic is the default page, which the view loads unless asked for another first;
     // asking again would load it twice (and hand a page the view does not show to the desktop twice).
     if (initialHelpId)
         panel->showId(*initialHelpId, true);

@@ -10,10 +10,13 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QOpenGLWidget>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineFindTextResult>
 #include <QWheelEvent>
+
+#include <utility>
 
 HelpViewerWidget::HelpViewerWidget(QWidget *parent, const QUrl &defaultUrl)
     : QWebEngineView(parent)
@@ -39,7 +42,18 @@ HelpViewerWidget::HelpViewerWidget(QWidget *parent, const QUrl &defaultUrl)
     connect(page(), &QWebEnginePage::linkHovered, this, &HelpViewerWidget::handleLinkHovered);
     // A new page under a resting pointer reports its own link, if any; the old target is gone.
     connect(this, &QWebEngineView::loadStarted, this, [this] { handleLinkHovered(QString()); });
+    // The engine draws into a child that renders through OpenGL, made when the first page starts. A window shown
+    // before it has such a child is destroyed and made anew on the screen; a hidden OpenGL child, there from the
+    // start, gives the window that drawing surface at once.
+    auto *drawingSurfaceHolder = new QOpenGLWidget(this);
+    drawingSurfaceHolder->hide();
+    connect(this, &QWebEngineView::loadFinished, drawingSurfaceHolder, &QObject::deleteLater,
+            Qt::SingleShotConnection);
+    // The first load starts the engine's renderer, which would hold back the window's first frame by a good share
+    // of start-up: it waits for the event loop. A request made until then takes the default page's place.
+    firstRequest.emplace();
     loadIfLoadable(defaultUrl);
+    QTimer::singleShot(0, this, &HelpViewerWidget::loadFirstRequest);
 }
 
 HelpViewerWidget::~HelpViewerWidget() = default;
@@ -67,6 +81,21 @@ void HelpViewerWidget::loadIfLoadable(const QUrl &url)
         qDebug() << "Refused to load the URL into the view:" << url;
         return;
     }
+    if (firstRequest) {
+        firstRequest = url;
+        return;
+    }
+    handOverOrLoad(url);
+}
+
+void HelpViewerWidget::loadFirstRequest()
+{
+    if (const std::optional<QUrl> url = std::exchange(firstRequest, std::nullopt); url && !url->isEmpty())
+        handOverOrLoad(*url);
+}
+
+void HelpViewerWidget::handOverOrLoad(const QUrl &url)
+{
     // These loads come from the host or the reader, so what the view does not show may go to the desktop at once.
     if (auto *helpPage = qobject_cast<HelpViewerWebEnginePage *>(page());
         helpPage && helpPage->handOverUnlessShown(url))

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <optional>
+
 class QTimer;
 class QWheelEvent;
 class ViewOverlay;
@@ -53,6 +55,8 @@ protected:
 
 private:
     void loadIfLoadable(const QUrl &url);
+    void loadFirstRequest();
+    void handOverOrLoad(const QUrl &url);
     void applyStoredZoom();
     void applyZoom(double zoomFactor, bool showEvenIfUnchanged);
     void showZoomLevel(bool changed);
@@ -60,6 +64,8 @@ private:
     void handleLinkHovered(const QString &url);
 
     QUrl defaultUrl;
+    // Engaged until the first load is made: the URL it will load, empty when nothing is to be loaded.
+    std::optional<QUrl> firstRequest;
     HelpIdUrlBuilder helpIdUrlBuilder;
     QString lastSearchText;
     bool lastSearchWasCaseSensitive = false;
