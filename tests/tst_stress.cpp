@@ -28,7 +28,8 @@ constexpr qint64 floodBytes = 50 * 1024 * 1024;
 constexpr qint64 floodChunk = 1024 * 1024;
 constexpr qint64 memoryBound = 30 * 1024 * 1024;
 
-// Bytes that arrived at the viewer's end of the connection and that it has not read yet, from /proc (Linux, IPv4).
+// Bytes that arrived at the viewer's end of the connection and that it has not read yet, from /proc (Linux, IPv4);
+// -1 when the line is not found.
 qint64 unreadByViewer(const QTcpSocket *host)
 {
     QFile table(QStringLiteral("/proc/net/tcp"));
@@ -177,8 +178,13 @@ void StressTest::fiftyMebibytesWithoutLineBreak_memoryBounded()
     // lets pile up for one read (its receive buffer may grow to tens of MiB, and the listener reads it all at once).
     for (qint64 sent = 0; sent < floodBytes; sent += chunk.size()) {
         viewer.send(chunk);
-        QTRY_VERIFY_WITH_TIMEOUT(viewer.connection()->bytesToWrite() == 0 && unreadByViewer(viewer.connection()) == 0,
-                                 floodTimeoutMs);
+        // Waited for once: QTRY asks again after success, and the kernel's table, read while other connections
+        // come and go, can miss the line for a moment.
+        QVERIFY(QTest::qWaitFor(
+            [&viewer] {
+                return viewer.connection()->bytesToWrite() == 0 && unreadByViewer(viewer.connection()) == 0;
+            },
+            floodTimeoutMs));
         peak = std::max(peak, residentBytes(pid));
     }
     // The next line works, which also shows every byte before it has been read.
