@@ -1,6 +1,6 @@
 #include "app/MainWindow.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "content/TopicUrls.h"
 #include "panel/HelpViewerActions.h"
 #include "panel/HelpViewerPanel.h"

@@ -1,6 +1,6 @@
 #include "app/StartupOptions.h"
 
-#include "app/AppInfo.h"
+#include "core/AppInfo.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -1,9 +1,9 @@
 #include "output/OutputJob.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
+#include "content/HelpFolder.h"
 #include "content/TopicUrls.h"
 #include "webview/HelpViewerWebEnginePage.h"
-#include "webview/NavigationPolicy.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -200,9 +200,7 @@ QString OutputJob::existingFolderOrHome(const QString &folder)
 bool OutputJob::isInHelpFolder(const QString &helpFolder, const QUrl &topicUrl)
 {
     // The view's own boundary, so that what may be put out and what may be shown never differ.
-    const QUrl local = TopicUrls::localFileUrl(topicUrl);
-    return local.isLocalFile() && local.host().isEmpty()
-        && NavigationPolicy::isInsideHelpFolder(helpFolder, local.toLocalFile());
+    return HelpFolder(helpFolder).contains(topicUrl);
 }
 
 bool OutputJob::claim()

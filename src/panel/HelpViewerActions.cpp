@@ -1,7 +1,7 @@
 #include "panel/HelpViewerActions.h"
 
-#include "app/AppInfo.h"
-#include "panel/ToolbarIcons.h"
+#include "core/AppInfo.h"
+#include "ui/ToolbarIcons.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "panel/HelpViewerPanel.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "content/TopicTitle.h"
 #include "content/TopicUrls.h"
 #include "output/ExportNotice.h"

@@ -1,6 +1,6 @@
 #include "webview/AddressWidget.h"
 
-#include "webview/PaletteUtils.h"
+#include "ui/PaletteUtils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "webview/HelpViewerWebEnginePage.h"
 
-#include "app/LogSink.h"
+#include "core/LogSink.h"
 #include "webview/NavigationPolicy.h"
 #include "webview/PageRequestInterceptor.h"
 

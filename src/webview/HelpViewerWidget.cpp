@@ -1,6 +1,6 @@
 #include "webview/HelpViewerWidget.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "webview/HelpViewerWebEnginePage.h"
 #include "webview/LinkTarget.h"
 #include "webview/NavigationPolicy.h"

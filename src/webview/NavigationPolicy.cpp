@@ -1,5 +1,6 @@
 #include "webview/NavigationPolicy.h"
 
+#include "content/HelpFolder.h"
 #include "content/TopicUrls.h"
 
 #include <QDir>
@@ -14,20 +15,6 @@ namespace NavigationPolicy {
 namespace {
 
 const QChar separator = QLatin1Char('/');
-
-// A path that begins with two separators names a file on another machine (file://host/...); cleaning it would
-// make it look like a local path.
-bool namesAnotherMachine(const QString &path)
-{
-    return path.startsWith(QStringLiteral("//"));
-}
-
-// What file://localhost/... gives as a local path: a file on this machine.
-QString withoutLocalhost(const QString &path)
-{
-    const QLatin1String localhostPrefix("//localhost/");
-    return path.startsWith(localhostPrefix, Qt::CaseInsensitive) ? path.mid(localhostPrefix.size() - 1) : path;
-}
 
 QString fileNameOf(const QString &path)
 {
@@ -98,51 +85,6 @@ ProgramRules nativeProgramRules()
 #endif
 }
 
-bool isInsideFolder(const QString &folderPath, const QString &localPath)
-{
-    if (folderPath.isEmpty() || localPath.isEmpty())
-        return false;
-    const QString folderOnThisMachine = withoutLocalhost(folderPath);
-    const QString pathOnThisMachine = withoutLocalhost(localPath);
-    if (namesAnotherMachine(folderOnThisMachine) != namesAnotherMachine(pathOnThisMachine))
-        return false;
-    const QString folder = QDir::cleanPath(folderOnThisMachine);
-    const QString path = QDir::cleanPath(pathOnThisMachine);
-    if (path == folder)
-        return true;
-    const QString prefix = folder.endsWith(separator) ? folder : folder + separator;
-    return path.startsWith(prefix, Qt::CaseSensitive);
-}
-
-QString resolvedPath(const QString &path)
-{
-    if (path.isEmpty() || namesAnotherMachine(path))
-        return path;
-    // Dot-dot is taken as written first, as the engine does with a file URL, so that only existing folders are
-    // asked to resolve.
-    const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    QString existing = cleaned;
-    QString rest;
-    for (;;) {
-        const QString canonical = QFileInfo(existing).canonicalFilePath();
-        if (!canonical.isEmpty())
-            return rest.isEmpty() ? canonical : QDir::cleanPath(canonical + separator + rest);
-        const QFileInfo info(existing);
-        const QString parent = info.absolutePath();
-        if (parent == existing)
-            return cleaned;
-        rest = rest.isEmpty() ? info.fileName() : info.fileName() + separator + rest;
-        existing = parent;
-    }
-}
-
-bool isInsideHelpFolder(const QString &folderPath, const QString &localPath)
-{
-    if (folderPath.isEmpty() || localPath.isEmpty())
-        return false;
-    return isInsideFolder(resolvedPath(folderPath), resolvedPath(localPath));
-}
-
 bool hasWindowsDocumentSuffix(const QString &fileName)
 {
     static const QStringList documentSuffixes = {
@@ -170,9 +112,9 @@ bool hasWindowsDocumentSuffix(const QString &fileName)
 
 bool isDocumentFile(const QString &localPath, ProgramRules rules)
 {
-    if (localPath.isEmpty() || namesAnotherMachine(localPath))
+    if (localPath.isEmpty() || HelpFolder::namesAnotherMachine(localPath))
         return false;
-    const QString path = resolvedPath(localPath);
+    const QString path = HelpFolder::resolvedPath(localPath);
     // Devices, pipes, folders and files that are not there yet are no documents.
     if (!QFileInfo(path).isFile())
         return false;
@@ -201,7 +143,7 @@ Decision decide(const QString &helpFolderPath, const QUrl &requested, QWebEngine
     if (!helpFolderPath.isEmpty() && url.isLocalFile()) {
         if (type == QWebEnginePage::NavigationTypeLinkClicked && isMainFrame)
             return Decision::Ignore;
-        if (url.host().isEmpty() && isInsideHelpFolder(helpFolderPath, url.toLocalFile()))
+        if (HelpFolder(helpFolderPath).contains(url))
             return Decision::Accept;
     }
     return mayOpenOnDesktop(url, rules) ? Decision::OpenOnDesktop : Decision::Block;
@@ -214,13 +156,13 @@ bool mayRequest(const QString &helpFolderPath, const QUrl &requested, QWebEngine
         return false;
     if (url.scheme() != QLatin1String("file"))
         return true;
-    return url.host().isEmpty() && isInsideHelpFolder(helpFolderPath, url.toLocalFile());
+    return HelpFolder(helpFolderPath).contains(url);
 }
 
 QUrl urlForDesktop(const QUrl &url)
 {
     if (url.isLocalFile())
-        return QUrl::fromLocalFile(resolvedPath(url.toLocalFile()));
+        return QUrl::fromLocalFile(HelpFolder::resolvedPath(url.toLocalFile()));
     if (url.scheme() != QLatin1String("mailto"))
         return url;
     static const QStringList kept = {QStringLiteral("to"), QStringLiteral("cc"), QStringLiteral("bcc"),

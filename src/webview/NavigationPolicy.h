@@ -26,17 +26,6 @@ enum class ProgramRules
 
 ProgramRules nativeProgramRules();
 
-// True when the normalised path is the folder itself or lies below it on a separator boundary (case-sensitive).
-// Plain text: links are not followed.
-bool isInsideFolder(const QString &folderPath, const QString &localPath);
-
-// The absolute path with every symbolic link resolved; for a path that does not exist (yet), its nearest existing
-// folder is resolved and the rest kept as written.
-QString resolvedPath(const QString &path);
-
-// As isInsideFolder, on the resolved paths: a link inside the folder that points outside is outside.
-bool isInsideHelpFolder(const QString &folderPath, const QString &localPath);
-
 // True for a file name with a suffix the Windows shell opens as a document, not a program.
 bool hasWindowsDocumentSuffix(const QString &fileName);
 

@@ -1,7 +1,7 @@
 #include "webview/SearchWidget.h"
 
-#include "panel/ToolbarIcons.h"
-#include "webview/PaletteUtils.h"
+#include "ui/ToolbarIcons.h"
+#include "ui/PaletteUtils.h"
 
 #include <QAction>
 #include <QCheckBox>

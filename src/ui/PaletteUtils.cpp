@@ -1,4 +1,4 @@
-#include "webview/PaletteUtils.h"
+#include "ui/PaletteUtils.h"
 
 #include <QPalette>
 #include <QWidget>

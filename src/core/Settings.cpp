@@ -1,6 +1,6 @@
-#include "app/Settings.h"
+#include "core/Settings.h"
 
-#include "app/SettingsKeys.h"
+#include "core/SettingsKeys.h"
 
 #include <QSettings>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "panel/ToolbarIcons.h"
+#include "ui/ToolbarIcons.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

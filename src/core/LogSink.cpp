@@ -1,4 +1,4 @@
-#include "app/LogSink.h"
+#include "core/LogSink.h"
 
 #include <QCoreApplication>
 #include <QDir>
