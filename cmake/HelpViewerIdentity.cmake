@@ -1,4 +1,4 @@
-# The product's identity, kept here once. AppInfo (src/app/AppInfo.h.in), the Windows version resource, the
+# The product's identity, kept here once. AppInfo (src/core/AppInfo.h.in), the Windows version resource, the
 # desktop entry and the .deb are all configured from these; the About box shows what AppInfo says.
 # Included before project(), which takes its version from here.
 set(HELPVIEWER_PRODUCT_NAME "Veltrane 2024 Help")

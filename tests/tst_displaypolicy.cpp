@@ -1,7 +1,7 @@
 #include "TestMain.h"
 #include "TestTools.h"
 #include "app/MainWindow.h"
-#include "app/SettingsKeys.h"
+#include "core/SettingsKeys.h"
 #include "panel/HelpViewerPanel.h"
 #include "webview/AddressWidget.h"
 #include "webview/HelpViewerWidget.h"

@@ -1,9 +1,9 @@
 #include "TestMain.h"
 #include "TestTools.h"
 #include "ViewerProcess.h"
-#include "app/AppInfo.h"
-#include "app/LogSink.h"
-#include "app/SettingsKeys.h"
+#include "core/AppInfo.h"
+#include "core/LogSink.h"
+#include "core/SettingsKeys.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "TestMain.h"
 #include "TestTools.h"
 #include "app/MainWindow.h"
-#include "app/SettingsKeys.h"
+#include "core/SettingsKeys.h"
 #include "panel/HelpViewerPanel.h"
 #include "webview/HelpViewerWidget.h"
 

@@ -2,7 +2,7 @@
 #include "LogCapture.h"
 #include "TestMain.h"
 #include "TestTools.h"
-#include "app/LogSink.h"
+#include "core/LogSink.h"
 #include "panel/HelpViewerPanel.h"
 #include "webview/HelpViewerWebEnginePage.h"
 #include "webview/HelpViewerWidget.h"

@@ -2,7 +2,7 @@
 #include "LogCapture.h"
 #include "PanelTestTools.h"
 #include "TestMain.h"
-#include "app/SettingsKeys.h"
+#include "core/SettingsKeys.h"
 #include "output/ExportNotice.h"
 
 #include <QDir>

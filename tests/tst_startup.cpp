@@ -1,4 +1,4 @@
-#include "app/SettingsKeys.h"
+#include "core/SettingsKeys.h"
 #include "TestMain.h"
 #include "ViewerProcess.h"
 

@@ -2,7 +2,7 @@
 #include "TestMain.h"
 #include "ViewerProcess.h"
 #include "app/MainWindow.h"
-#include "panel/ToolbarIcons.h"
+#include "ui/ToolbarIcons.h"
 
 #include <QCursor>
 #include <QResource>

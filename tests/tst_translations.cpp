@@ -1,7 +1,7 @@
 #include "TestMain.h"
 #include "ViewerProcess.h"
 #include "app/MainWindow.h"
-#include "app/Translations.h"
+#include "core/Translations.h"
 #include "panel/HelpViewerPanel.h"
 #include "webview/AddressWidget.h"
 #include "webview/HelpViewerWidget.h"

@@ -1,7 +1,7 @@
 #include "TestMain.h"
 #include "TestTools.h"
 #include "ViewerProcess.h"
-#include "app/SettingsKeys.h"
+#include "core/SettingsKeys.h"
 
 #include <QDir>
 #include <QFile>

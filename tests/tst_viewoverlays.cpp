@@ -1,6 +1,6 @@
 #include "TestMain.h"
 #include "TestTools.h"
-#include "app/SettingsKeys.h"
+#include "core/SettingsKeys.h"
 #include "webview/HelpViewerWidget.h"
 #include "webview/ViewOverlay.h"
 

@@ -1,6 +1,6 @@
 #include "PanelTestTools.h"
 #include "TestMain.h"
-#include "app/SettingsKeys.h"
+#include "core/SettingsKeys.h"
 #include "content/TopicUrls.h"
 #include "panel/WaitingTopicBar.h"
 

@@ -3,7 +3,7 @@
 #include "TestTools.h"
 #include "ViewerProcess.h"
 
-#include "app/SettingsKeys.h"
+#include "core/SettingsKeys.h"
 
 #include <QDir>
 #include <QElapsedTimer>

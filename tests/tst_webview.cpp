@@ -1,7 +1,7 @@
 #include "LogCapture.h"
 #include "TestMain.h"
 #include "TestTools.h"
-#include "app/SettingsKeys.h"
+#include "core/SettingsKeys.h"
 #include "webview/HelpViewerWidget.h"
 
 #include <QCursor>

@@ -18,7 +18,7 @@
 
 #include "DesktopRecorder.h"
 #include "TestTools.h"
-#include "app/AppInfo.h"
+#include "core/AppInfo.h"
 #include "app/MainWindow.h"
 #include "content/CSHIdMapper.h"
 #include "panel/HelpViewerPanel.h"

@@ -1,6 +1,6 @@
 #include "LogCapture.h"
 
-#include "app/LogSink.h"
+#include "core/LogSink.h"
 
 #include <QMutex>
 

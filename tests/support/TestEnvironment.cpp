@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 
-#include "app/AppInfo.h"
+#include "core/AppInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "ViewerProcess.h"
 
 #include "TestTools.h"
-#include "app/AppInfo.h"
+#include "core/AppInfo.h"
 
 #include <QDir>
 #include <QElapsedTimer>
