@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace PanelTestTools;
 
 namespace {
@@ -98,6 +100,8 @@ private:
     QTemporaryDir help;
     // A help set without a title page.
     QTemporaryDir bareHelp;
+    // A help set whose alias map is a FIFO that no one writes.
+    QTemporaryDir fifoHelp;
     QTemporaryDir output;
 };
 
@@ -105,7 +109,7 @@ void PdfExportTest::initTestCase()
 {
     // The widget dialog is the same everywhere, and one a test can fill in.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    QVERIFY(help.isValid() && bareHelp.isValid() && output.isValid());
+    QVERIFY(help.isValid() && bareHelp.isValid() && fifoHelp.isValid() && output.isValid());
     QVERIFY(QDir(help.path()).mkpath(QStringLiteral("Content")));
     const auto page = [](const QByteArray &title, const QByteArray &body) -> QByteArray {
         return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body>" + body
@@ -122,6 +126,9 @@ void PdfExportTest::initTestCase()
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/No#1.htm")), page("No 1", "<h1>Number one</h1>")));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/100%.htm")), page("Full", "<h1>Fully done</h1>")));
     QVERIFY(writeFile(bareHelp.filePath(QStringLiteral("Default.htm")), page("Bare Help", "<h1>Bare start</h1>")));
+    QVERIFY(writeFile(fifoHelp.filePath(QStringLiteral("Default.htm")), page("Fifo Help", "<h1>Piped start</h1>")));
+    QVERIFY(QDir(fifoHelp.path()).mkpath(QStringLiteral("Data")));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifoHelp.filePath(QStringLiteral("Data/Alias.xml"))).constData(), 0600), 0);
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/Versioned.htm")),
                       page("Walls/Wall Tools 2.0", "<h1>Wall Tools 2.0</h1>")));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/Dotted.htm")), page(".Net Settings", "<h1>Net</h1>")));
@@ -239,6 +246,9 @@ void PdfExportTest::export_writesBareTopicOnA4AndOpensIt_data()
     QTest::newRow("escaped percent sign in the topic's name") << fixture << "#100%25.htm?x=1" << "Fully done";
     QTest::newRow("help set without a title page: the default page")
         << QUrl::fromLocalFile(bareHelp.filePath(QStringLiteral("Default.htm"))) << QString() << "Bare start";
+    // Read as no alias map, so the id's topic is the default page, and nothing waits for a writer.
+    QTest::newRow("help id, the alias map a FIFO: the default page")
+        << QUrl::fromLocalFile(fifoHelp.filePath(QStringLiteral("Default.htm"))) << "#cshid=5" << "Piped start";
 }
 
 void PdfExportTest::export_writesBareTopicOnA4AndOpensIt()
