@@ -72,6 +72,8 @@ private slots:
 
 private:
     void updateWaitingTopic();
+    void showTopicOfId(int id);
+    void handleViewUrlChanged(const QUrl &url);
     void connectActions();
     void showOutputBusyMessage();
     void setOutputActionsEnabled(bool enabled);
@@ -98,6 +100,9 @@ private:
     QPointer<QAction> exportPdfAction;
     PointerPresence *pointerPresence = nullptr;
     DisplayPolicy displayPolicy;
+    // The id whose topic the view was last asked for, while the view is still at that id's URL: the waiting bar
+    // names no topic that is on screen already.
+    std::optional<int> shownHelpId;
     // The job deletes itself when it has ended.
     QPointer<OutputJob> outputJob;
     bool outputBusyBoxOpen = false;
