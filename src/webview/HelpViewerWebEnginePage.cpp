@@ -12,12 +12,9 @@
 #include <QKeyEvent>
 #include <QWebEngineView>
 
-namespace {
+#include <utility>
 
-void handToDesktop(const QUrl &url)
-{
-    QDesktopServices::openUrl(NavigationPolicy::urlForDesktop(url));
-}
+namespace {
 
 void logBlocked(const QUrl &url)
 {
@@ -95,6 +92,11 @@ HelpViewerWebEnginePage::~HelpViewerWebEnginePage()
     qApp->removeEventFilter(this);
 }
 
+void HelpViewerWebEnginePage::handToDesktop(const QUrl &url)
+{
+    QDesktopServices::openUrl(NavigationPolicy::urlForDesktop(url));
+}
+
 bool HelpViewerWebEnginePage::handOverUnlessShown(const QUrl &url)
 {
     if (!NavigationPolicy::isLoadable(url))
@@ -118,20 +120,30 @@ bool HelpViewerWebEnginePage::acceptNavigationRequest(const QUrl &url, QWebEngin
 {
     switch (NavigationPolicy::decide(helpFolderPath, url, type, isMainFrame)) {
     case NavigationPolicy::Decision::Accept:
+        if (isMainFrame)
+            mainFrameNavigationRefused = false;
         return true;
     case NavigationPolicy::Decision::Ignore:
-        return false;
+        qDebug() << "Refused a link click in the main frame, which does not follow links:" << LoggedUrl{url};
+        return refuseMainFrameNavigation(isMainFrame);
     case NavigationPolicy::Decision::OpenOnDesktop:
         if (readerGesture.take(clock.elapsed()))
             handToDesktop(url);
         else
             qDebug() << "Refused to hand the URL to the desktop without a click or key press of the reader:"
                      << LoggedUrl{url};
-        return false;
+        return refuseMainFrameNavigation(isMainFrame);
     case NavigationPolicy::Decision::Block:
         logBlocked(url);
-        return false;
+        return refuseMainFrameNavigation(isMainFrame);
     }
+    return false;
+}
+
+bool HelpViewerWebEnginePage::refuseMainFrameNavigation(bool isMainFrame)
+{
+    if (isMainFrame)
+        mainFrameNavigationRefused = true;
     return false;
 }
 
@@ -153,6 +165,8 @@ void HelpViewerWebEnginePage::noteReaderGesture(QObject *watched, const QEvent *
 
 void HelpViewerWebEnginePage::handleLoadFinished(bool pageLoadedSuccessfully)
 {
+    if (!pageLoadedSuccessfully && std::exchange(mainFrameNavigationRefused, false))
+        return;
     qInfo() << "Loading of URL '" << LoggedUrl{url()} << "' finished "
             << (pageLoadedSuccessfully ? "successfully." : "unsuccessfully");
 }

@@ -25,6 +25,8 @@ public:
     // view does not show goes to the desktop (when it may) without a click in the view. Returns false when the URL
     // is one for the view to load.
     bool handOverUnlessShown(const QUrl &url);
+    // Gives the URL to the desktop's handler, in the form the desktop may have.
+    static void handToDesktop(const QUrl &url);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame) override;
@@ -35,9 +37,13 @@ private slots:
 
 private:
     void noteReaderGesture(QObject *watched, const QEvent *event);
+    bool refuseMainFrameNavigation(bool isMainFrame);
 
     QString helpFolderPath;
     PageRequestInterceptor *requestInterceptor = nullptr;
     QElapsedTimer clock;
     ReaderGesture readerGesture;
+    // The engine reports a refused navigation of the main frame as a failed load of the page on screen, which loaded
+    // fine: the refusal is logged instead.
+    bool mainFrameNavigationRefused = false;
 };
