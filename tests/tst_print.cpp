@@ -39,6 +39,21 @@ bool choosePdfFile(QPrintDialog *dialog, const QString &path)
     return true;
 }
 
+// Sends the job to the PDF file and accepts the dialog, or rejects it.
+std::function<bool(QWidget *)> answerPrintDialog(const QString &target, bool accept)
+{
+    return [target, accept](QWidget *modal) {
+        QPrintDialog *dialog = printDialog(modal);
+        if (!dialog)
+            return false;
+        const bool answered = choosePdfFile(dialog, target)
+            && clickButton(dialog, accept ? QDialogButtonBox::AcceptRole : QDialogButtonBox::RejectRole);
+        if (!answered)
+            dialog->reject();
+        return true;
+    };
+}
+
 // The printed page shows the bare topic when it has text on it but not the dark banner that runs across the
 // top of the default page around it. The printout is an image, so this is read from its pixels.
 struct PrintedPage
@@ -190,14 +205,7 @@ void PrintTest::acceptedDialog_printsTheTopicOnScreen()
     const QString target = output.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
 
     ModalDriver driver;
-    driver.then([&](QWidget *modal) {
-        QPrintDialog *dialog = printDialog(modal);
-        if (!dialog)
-            return false;
-        if (!choosePdfFile(dialog, target) || !clickButton(dialog, QDialogButtonBox::AcceptRole))
-            dialog->reject();
-        return true;
-    });
+    driver.then(answerPrintDialog(target, true));
     window.printAction()->trigger();
 
     QVERIFY(driver.finished());
@@ -304,16 +312,7 @@ void PrintTest::endsSilentlyInIdle()
     const QString target = output.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
 
     ModalDriver driver;
-    driver.then([&](QWidget *modal) {
-        QPrintDialog *dialog = printDialog(modal);
-        if (!dialog)
-            return false;
-        const bool answered = choosePdfFile(dialog, target)
-            && clickButton(dialog, accept ? QDialogButtonBox::AcceptRole : QDialogButtonBox::RejectRole);
-        if (!answered)
-            dialog->reject();
-        return true;
-    });
+    driver.then(answerPrintDialog(target, accept));
     window.printAction()->trigger();
 
     QVERIFY(driver.finished());
