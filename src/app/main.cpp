@@ -24,11 +24,23 @@ namespace {
 // How long a print or export may go on after the window has closed before it is cancelled.
 constexpr std::chrono::minutes outputEndBound(1);
 
+// Mesa maps the index of its shader cache into memory: on a full disk the first touch of a page that the file
+// system cannot back kills the process with SIGBUS, at start or at any time later. The viewer's shaders are few, so
+// it does without that cache unless the user has decided about it.
+void disableMesaShaderCacheUnlessChosen()
+{
+#ifndef Q_OS_WIN
+    if (!qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE") && !qEnvironmentVariableIsSet("MESA_GLSL_CACHE_DISABLE"))
+        qputenv("MESA_SHADER_CACHE_DISABLE", "true");
+#endif
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     qInstallMessageHandler(logMessageHandler);
+    disableMesaShaderCacheUnlessChosen();
     QApplication application(argc, argv);
     // The first message creates the log file, before the organisation is set: the log folder has no
     // organisation level.
