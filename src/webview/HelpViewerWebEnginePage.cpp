@@ -162,7 +162,7 @@ void HelpViewerWebEnginePage::handleLoadFinished(bool pageLoadedSuccessfully)
 void HelpViewerWebEnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
                                                        int lineNumber, const QString &sourceID)
 {
-    const auto where = [&] { return sourceID + QLatin1Char(':') + QString::number(lineNumber); };
+    const auto where = [&]() -> QString { return sourceID + QLatin1Char(':') + QString::number(lineNumber); };
     switch (level) {
     case InfoMessageLevel:
         return;
