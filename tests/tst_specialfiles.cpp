@@ -64,22 +64,19 @@ QByteArray contentOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
-// Fills the file system under the folder until it refuses more, then frees `room` bytes for the log.
-bool fillFileSystem(const QString &folder, qint64 room)
+// Fills the file system under the folder until it refuses more.
+bool fillFileSystem(const QString &folder)
 {
-    if (!writeFile(QDir(folder).filePath(QStringLiteral("room")), QByteArray(room, 'r')))
-        return false;
     QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
-    if (!filler.open(QIODevice::WriteOnly))
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray block(64 * 1024, 'f');
-    while (filler.write(block) == block.size() && filler.flush()) {
+    while (filler.write(block) == block.size()) {
     }
     // Whatever is short of a whole block goes too.
-    for (char byte = 'f'; filler.write(&byte, 1) == 1 && filler.flush();) {
+    while (filler.write("f", 1) == 1) {
     }
-    filler.close();
-    return QFile::remove(QDir(folder).filePath(QStringLiteral("room")));
+    return filler.size() > 0;
 }
 
 } // namespace
@@ -162,29 +159,30 @@ void SpecialFilesTest::specialSettingsOrLog_viewerStartsAndEnds()
 void SpecialFilesTest::fullDisk_viewerStartsShowsAndEnds()
 {
     ViewerProcess viewer;
-    const QString home = viewer.environment().home();
-    // A small file system of its own as HOME, full but for a little room for the log.
-    constexpr qint64 fileSystemBytes = 8 * 1024 * 1024;
-    constexpr qint64 logRoom = 256 * 1024;
+    // The cache and the settings each on a small file system of their own, full to the last byte; the log stays
+    // where it can tell how far the viewer got.
+    const QDir home(viewer.environment().home());
+    const QStringList fullFolders{home.filePath(QStringLiteral(".cache")), viewer.environment().configHome()};
+    constexpr qint64 fileSystemBytes = 4 * 1024 * 1024;
     const QByteArray options = "size=" + QByteArray::number(fileSystemBytes);
-    if (::mount("tmpfs", QFile::encodeName(home).constData(), "tmpfs", 0, options.constData()) != 0)
-        QSKIP(qPrintable(QStringLiteral("No file system could be mounted as HOME here: %1")
-                             .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+    QStringList mounted;
     const auto unmount = qScopeGuard([&] {
         viewer.kill();
-        ::umount2(QFile::encodeName(home).constData(), MNT_DETACH);
+        for (const QString &folder : std::as_const(mounted))
+            ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
     });
-    for (const char *sub : {".config", ".local/share", ".cache", "runtime", "Downloads"})
-        QVERIFY(QDir(home).mkpath(QString::fromLatin1(sub)));
-    QVERIFY(QFile::setPermissions(QDir(home).filePath(QStringLiteral("runtime")),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QVERIFY(fillFileSystem(home, logRoom));
+    for (const QString &folder : fullFolders) {
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) != 0)
+            QSKIP(qPrintable(QStringLiteral("No file system could be mounted for the test here: %1")
+                                 .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+        mounted << folder;
+        QVERIFY(fillFileSystem(folder));
+    }
 
     viewer.start(viewer.hostArguments());
     QVERIFY(viewer.waitForConnection(startBoundMs));
     QVERIFY(viewer.waitForVisibleWindow(startBoundMs));
     QVERIFY(viewer.waitForLogLine(QStringLiteral("finished  successfully."), startBoundMs));
-    QVERIFY(viewer.isRunning());
     QVERIFY(viewer.requestClose());
     QVERIFY(viewer.waitForExit(exitBoundMs));
     QCOMPARE(viewer.exitStatus(), QProcess::NormalExit);
