@@ -183,6 +183,7 @@ void SpecialFilesTest::fullDisk_viewerStartsShowsAndEnds()
     QVERIFY(viewer.waitForConnection(startBoundMs));
     QVERIFY(viewer.waitForVisibleWindow(startBoundMs));
     QVERIFY(viewer.waitForLogLine(QStringLiteral("finished  successfully."), startBoundMs));
+    QVERIFY(viewer.waitForLogLine(QStringLiteral("shader cache: it is off for this run."), 0));
     QVERIFY(viewer.requestClose());
     QVERIFY(viewer.waitForExit(exitBoundMs));
     QCOMPARE(viewer.exitStatus(), QProcess::NormalExit);
