@@ -29,18 +29,19 @@ const QString floodChild = QStringLiteral("flood");
 constexpr int floodLineLength = 5000;
 
 // Forges the viewer's own lines through the console, floods it, then keeps making the viewer refuse requests.
-const char forgingPage[] =
-    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Forger</title></head><body>\n"
-    "<script>\n"
-    "console.error(\"Info: Loading of URL ' QUrl(\\\"file:///forged/by/page.htm\\\") ' finished  successfully.\\n\" +\n"
-    "              \"Info: a second forged line\\r\\u2028end\\\\\");\n"
-    "console.log(\"chatter stays out\");\n"
-    "const chunk = \"w\".repeat(7000);\n"
-    "for (let i = 0; i < 500; ++i)\n"
-    "    console.warn(chunk);\n"
-    "let n = 0;\n"
-    "setInterval(() => { console.warn(chunk); fetch(\"file:///forged-refusal-\" + n++ + \".txt\").catch(() => {}); }, 100);\n"
-    "</script></body></html>\n";
+const char forgingPage[] = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Forger</title></head><body>\n"
+                           "<script>\n"
+                           "console.error(\"Info: Loading of URL ' QUrl(\\\"file:///forged/by/page.htm\\\") ' finished "
+                           " successfully.\\n\" +\n"
+                           "              \"Info: a second forged line\\r\\u2028end\\\\\");\n"
+                           "console.log(\"chatter stays out\");\n"
+                           "const chunk = \"w\".repeat(7000);\n"
+                           "for (let i = 0; i < 500; ++i)\n"
+                           "    console.warn(chunk);\n"
+                           "let n = 0;\n"
+                           "setInterval(() => { console.warn(chunk); fetch(\"file:///forged-refusal-\" + n++ + "
+                           "\".txt\").catch(() => {}); }, 100);\n"
+                           "</script></body></html>\n";
 
 // Where this process's log goes: the test sets the viewer's organisation and application name.
 QString ownLogPath()

@@ -143,8 +143,8 @@ void MainWindowTest::openingGeometry_data()
     QTest::newRow("only top-right on screen") << storedRect(-300, 120, 600, 400) << QRect(-300, 120, 600, 400);
     QTest::newRow("inside") << storedRect(100, 120, 600, 400) << inside;
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    QTest::newRow("largest widget size: the screen's") << storedRect(100, 120, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)
-                                                       << QRect(QPoint(100, 120), available.size());
+    QTest::newRow("largest widget size: the screen's")
+        << storedRect(100, 120, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) << QRect(QPoint(100, 120), available.size());
     QTest::newRow("5x4 px on screen: moved onto it")
         << storedRect(available.right() - 4, available.bottom() - 3, 600, 400)
         << QRect(available.right() - 599, available.bottom() - 399, 600, 400);

@@ -103,7 +103,8 @@ private:
 void SettingsTest::init()
 {
     QVERIFY(elsewhere.isValid());
-    for (const QString &path : {ownFile(), organizationFile(), QDir(elsewhere.path()).filePath(QStringLiteral("target"))})
+    for (const QString &path :
+         {ownFile(), organizationFile(), QDir(elsewhere.path()).filePath(QStringLiteral("target"))})
         clearPath(path);
     // The store notes a change of its files at its next use; this one leaves the previous case behind.
     Settings::zoom();
@@ -150,13 +151,12 @@ void SettingsTest::storeAccess_data()
     QTest::addColumn<Access>("access");
 
     QTest::newRow("first start") << Kind::Absent << QList<Kind>{Kind::Absent, Kind::Absent} << Access::ReadWrite;
-    QTest::newRow("own file regular") << Kind::Regular << QList<Kind>{Kind::Absent, Kind::Regular}
-                                      << Access::ReadWrite;
+    QTest::newRow("own file regular") << Kind::Regular << QList<Kind>{Kind::Absent, Kind::Regular} << Access::ReadWrite;
     QTest::newRow("own file a link") << Kind::Link << QList<Kind>{Kind::Absent} << Access::ReadOnly;
     QTest::newRow("a fallback file a link") << Kind::Regular << QList<Kind>{Kind::Link} << Access::ReadWrite;
     QTest::newRow("own file special") << Kind::Special << QList<Kind>{Kind::Absent} << Access::None;
-    QTest::newRow("a fallback file special") << Kind::Regular << QList<Kind>{Kind::Absent, Kind::Special}
-                                             << Access::None;
+    QTest::newRow("a fallback file special")
+        << Kind::Regular << QList<Kind>{Kind::Absent, Kind::Special} << Access::None;
     QTest::newRow("link and special") << Kind::Link << QList<Kind>{Kind::Special} << Access::None;
 }
 

@@ -193,9 +193,12 @@ void WebViewTest::storedZoom_appliedAfterFirstLoad_data()
     {
         const char *name;
         QVariant stored;
-    } junk[] = {{"not a number", QStringLiteral("abc")}, {"empty text", QString(QLatin1String(""))},
-                {"nan as text", QStringLiteral("nan")},  {"infinity as text", QStringLiteral("inf")},
-                {"negative", -2.0},                      {"negative as text", QStringLiteral("-0.5")},
+    } junk[] = {{"not a number", QStringLiteral("abc")},
+                {"empty text", QString(QLatin1String(""))},
+                {"nan as text", QStringLiteral("nan")},
+                {"infinity as text", QStringLiteral("inf")},
+                {"negative", -2.0},
+                {"negative as text", QStringLiteral("-0.5")},
                 {"zero", 0}};
     for (const auto &row : junk)
         QTest::newRow(row.name) << row.stored << 1.0 << row.stored;

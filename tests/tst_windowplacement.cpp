@@ -35,16 +35,16 @@ void WindowPlacementTest::restoredRect_data()
     const auto rect = [](int x, int y, int w, int h) { return std::optional<QRect>(QRect(x, y, w, h)); };
 
     QTest::newRow("nothing saved") << std::optional<QRect>() << one << fallback;
-    QTest::newRow("no screens to judge by") << rect(-5000, 0, 600, 400) << QList<ScreenArea>() << QRect(-5000, 0, 600, 400);
+    QTest::newRow("no screens to judge by")
+        << rect(-5000, 0, 600, 400) << QList<ScreenArea>() << QRect(-5000, 0, 600, 400);
     QTest::newRow("inside") << rect(100, 120, 600, 400) << one << QRect(100, 120, 600, 400);
     QTest::newRow("under the panel, enough below it") << rect(100, 5, 600, 400) << one << QRect(100, 5, 600, 400);
     QTest::newRow("top corners on no screen") << rect(-3000, 120, 600, 400) << one << fallback;
-    QTest::newRow("off the left edge, 300 px on screen") << rect(-300, 120, 600, 400) << one
-                                                          << QRect(-300, 120, 600, 400);
-    QTest::newRow("5x4 px on screen: moved onto it") << rect(1275, 1020, 600, 400) << one
-                                                     << QRect(680, 624, 600, 400);
-    QTest::newRow("99 px wide on screen: moved onto it") << rect(1181, 120, 600, 400) << one
-                                                         << QRect(680, 120, 600, 400);
+    QTest::newRow("off the left edge, 300 px on screen")
+        << rect(-300, 120, 600, 400) << one << QRect(-300, 120, 600, 400);
+    QTest::newRow("5x4 px on screen: moved onto it") << rect(1275, 1020, 600, 400) << one << QRect(680, 624, 600, 400);
+    QTest::newRow("99 px wide on screen: moved onto it")
+        << rect(1181, 120, 600, 400) << one << QRect(680, 120, 600, 400);
     QTest::newRow("100 px wide on screen: kept") << rect(1180, 120, 600, 400) << one << QRect(1180, 120, 600, 400);
     QTest::newRow("small window wholly on screen") << rect(10, 40, 60, 20) << one << QRect(10, 40, 60, 20);
     QTest::newRow("largest widget size: the screen's")
@@ -76,8 +76,8 @@ void WindowPlacementTest::restoredState_data()
     QTest::newRow("minimised") << int(Qt::WindowMinimized) << int(Qt::WindowNoState);
     QTest::newRow("maximised") << int(Qt::WindowMaximized) << int(Qt::WindowMaximized);
     QTest::newRow("full screen") << int(Qt::WindowFullScreen) << int(Qt::WindowNoState);
-    QTest::newRow("maximised and full screen") << int(Qt::WindowMaximized | Qt::WindowFullScreen)
-                                               << int(Qt::WindowMaximized);
+    QTest::newRow("maximised and full screen")
+        << int(Qt::WindowMaximized | Qt::WindowFullScreen) << int(Qt::WindowMaximized);
     QTest::newRow("every bit") << -1 << int(Qt::WindowMaximized);
 }
 

@@ -1,8 +1,8 @@
 #include "app/MainWindow.h"
 
 #include "app/WindowPlacement.h"
-#include "core/Settings.h"
 #include "content/TopicUrls.h"
+#include "core/Settings.h"
 #include "panel/HelpViewerActions.h"
 #include "panel/HelpViewerPanel.h"
 #include "platform/ForegroundActivation.h"

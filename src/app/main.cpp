@@ -11,8 +11,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDebug>
-#include <QIcon>
 #include <QDir>
+#include <QIcon>
 #include <QImageReader>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -52,8 +52,7 @@ bool disableMesaShaderCacheOnAFullDisk()
         return false;
     // The folder may not exist yet; the file system it will be on is that of its nearest existing parent.
     QDir folder(mesaShaderCacheFolder());
-    while (!folder.exists() && !folder.isRoot() && folder.cdUp()) {
-    }
+    while (!folder.exists() && !folder.isRoot() && folder.cdUp()) { }
     const QStorageInfo storage(folder.absolutePath());
     if (!storage.isValid() || storage.bytesAvailable() >= shaderCacheMinimumFreeBytes)
         return false;

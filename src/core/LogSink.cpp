@@ -96,7 +96,12 @@ void writeLine(LogFile &log, SinkState &state, const PendingMessage &message)
     writeBytes(log, state, line);
 }
 
-enum class LogOpen { Opened, NotRegularFile, Failed };
+enum class LogOpen
+{
+    Opened,
+    NotRegularFile,
+    Failed
+};
 
 // Only a regular file of its own may take the log: opening a FIFO would wait for a reader for ever, and writing
 // through a symbolic link would empty whatever it points at.

@@ -40,8 +40,8 @@ QStringList storeFiles()
 #else
     // The files a default QSettings reads, in its order: the first is the one it writes.
     const QString organization = QCoreApplication::organizationName();
-    const QString appFile = organization + QLatin1Char('/') + QCoreApplication::applicationName()
-        + QStringLiteral(".conf");
+    const QString appFile
+        = organization + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral(".conf");
     const QString organizationFile = organization + QStringLiteral(".conf");
     const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
     QStringList files;

@@ -13,12 +13,23 @@ namespace Settings {
 
 // What stands at a settings file's path. A link is followed when reading (it may only end at a regular file or
 // nowhere), never when saving: a save through it would replace whatever it points at.
-enum class FileKind { Absent, Regular, Link, Special };
+enum class FileKind
+{
+    Absent,
+    Regular,
+    Link,
+    Special
+};
 FileKind fileKind(const QString &path);
 
 // Opening a special file (a FIFO above all) can wait for ever, so a store with one among its files is not touched;
 // one whose own file is a link is read but not saved.
-enum class StoreAccess { ReadWrite, ReadOnly, None };
+enum class StoreAccess
+{
+    ReadWrite,
+    ReadOnly,
+    None
+};
 StoreAccess storeAccess(FileKind ownFile, const QList<FileKind> &otherFiles);
 
 // The files the platform's settings store reads, the one it writes first; none where the store is no file.
