@@ -2,6 +2,7 @@
 #include "PanelTestTools.h"
 #include "TestMain.h"
 #include "TestTools.h"
+#include "app/OutputJobsAtExit.h"
 #include "output/OutputJob.h"
 #include "webview/HelpViewerWebEnginePage.h"
 
@@ -328,11 +329,12 @@ void OutputJobTest::endOfProcess_waitsOrCancels()
 
     DesktopRecorder desktop;
     const QString file = target(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
+    OutputJobsAtExit atExit;
     WatchedJob watched;
     watched.start(forPdf, defaultPage(), topic(QStringLiteral("Plain.htm")), file);
-    QCOMPARE(OutputJob::runningCount(), 1);
-    QVERIFY(OutputJob::finishRunningJobs(std::chrono::milliseconds(boundMs)));
-    QCOMPARE(OutputJob::runningCount(), 0);
+    QCOMPARE(atExit.runningCount(), 1);
+    QVERIFY(atExit.finishRunningJobs(std::chrono::milliseconds(boundMs)));
+    QCOMPARE(atExit.runningCount(), 0);
     QCOMPARE(watched.finished.size(), 1);
     QCOMPARE(watched.failed.size(), 0);
     QVERIFY(!QGuiApplication::overrideCursor());
