@@ -103,6 +103,7 @@ private slots:
     void putOut_keepsHalfInchFromEveryEdge();
     void endOfProcess_waitsOrCancels_data();
     void endOfProcess_waitsOrCancels();
+    void endOfProcess_forgetsJobDeletedWhileRunning();
 
 private:
     QUrl topic(const QString &name) const { return QUrl::fromLocalFile(help.filePath(name)); }
@@ -340,6 +341,19 @@ void OutputJobTest::endOfProcess_waitsOrCancels()
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(QFileInfo::exists(file), produced);
     QVERIFY(QTest::qWaitFor([&] { return !watched.job; }, PanelTestTools::outputTimeout));
+}
+
+// Whoever deletes a running job has ended it: the end of the process does not wait for it.
+void OutputJobTest::endOfProcess_forgetsJobDeletedWhileRunning()
+{
+    OutputJobsAtExit atExit;
+    WatchedJob watched;
+    watched.start(true, defaultPage(), topic(QStringLiteral("Plain.htm")), target(QStringLiteral("deleted.pdf")));
+    QCOMPARE(atExit.runningCount(), 1);
+    delete watched.job.data();
+    QCOMPARE(atExit.runningCount(), 0);
+    QVERIFY(atExit.finishRunningJobs(std::chrono::milliseconds(0)));
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 HELPVIEWER_TEST_MAIN(OutputJobTest)
