@@ -421,8 +421,9 @@ void ActionsTest::shortcuts_winOverLineEdits()
             QTRY_VERIFY(addressBar(*shortcutWindow)->isVisible());
         }
     }
-    QLineEdit *target = field == QLatin1String("find") ? waitForChild<SearchWidget>(shortcutWindow->panel, "searchWidget")->findChild<QLineEdit *>()
-                                                       : addressBar(*shortcutWindow)->findChild<QLineEdit *>();
+    QLineEdit *target = field == QLatin1String("find")
+        ? waitForChild<SearchWidget>(shortcutWindow->panel, "searchWidget")->findChild<QLineEdit *>()
+        : addressBar(*shortcutWindow)->findChild<QLineEdit *>();
     QVERIFY(target);
     target->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), target);

@@ -297,7 +297,8 @@ void DisplayPolicyTableTest::sequences()
         } else if (verb == QLatin1String("sticky")) {
             policy.setStickyMode(argument == QLatin1String("on"));
         } else if (verb == QLatin1String("held")) {
-            const QString held = policy.getPendingHelpId() ? QString::number(*policy.getPendingHelpId()) : QStringLiteral("-");
+            const QString held
+                = policy.getPendingHelpId() ? QString::number(*policy.getPendingHelpId()) : QStringLiteral("-");
             QVERIFY2(held == argument, where.constData());
             continue;
         } else {

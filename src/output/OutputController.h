@@ -20,8 +20,8 @@ class OutputController final : public QObject
 public:
     // The panel is the parent of the boxes, and the export notice goes at the foot of its layout. The topic URL is
     // asked once the job's dialog has been answered.
-    OutputController(QWidget *panel, HelpViewerWidget *view, OutputJob::TopicUrlSource topicUrl,
-                     QAction *printAction, QAction *exportPdfAction);
+    OutputController(QWidget *panel, HelpViewerWidget *view, OutputJob::TopicUrlSource topicUrl, QAction *printAction,
+                     QAction *exportPdfAction);
     ~OutputController() override;
 
     void print();

@@ -22,7 +22,6 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
-
 namespace {
 
 // Printers cut what lies closer to the paper's edge, on every side.

@@ -1,8 +1,8 @@
 #include "panel/HelpViewerPanel.h"
 
-#include "core/Settings.h"
 #include "content/TopicTitle.h"
 #include "content/TopicUrls.h"
+#include "core/Settings.h"
 #include "output/OutputController.h"
 #include "panel/HelpViewerActions.h"
 #include "panel/PointerPresence.h"
@@ -64,15 +64,14 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
     // polish, the view included.
     toolBar->setStyleSheet(QStringLiteral("QToolBar {border:none;}"));
 
-    viewerActions = new HelpViewerActions(this, webView->page(),
-                                          {displayPolicy.stickyMode(), Settings::showAddressWidget()});
+    viewerActions
+        = new HelpViewerActions(this, webView->page(), {displayPolicy.stickyMode(), Settings::showAddressWidget()});
     viewerActions->setUpToolBar(toolBar);
     // Asked after the job's dialog, which the panel may not survive; without a panel the job fails as a load would.
-    const auto topicUrl = [panel = QPointer<HelpViewerPanel>(this)] {
-        return panel ? panel->getCurrentTopicUrl() : QUrl();
-    };
-    outputController = new OutputController(this, webView, topicUrl, viewerActions->printAction(),
-                                            viewerActions->exportPdfAction());
+    const auto topicUrl
+        = [panel = QPointer<HelpViewerPanel>(this)] { return panel ? panel->getCurrentTopicUrl() : QUrl(); };
+    outputController
+        = new OutputController(this, webView, topicUrl, viewerActions->printAction(), viewerActions->exportPdfAction());
 
     toolRow->addWidget(toolBar);
     mainLayout->addLayout(toolRow);

@@ -110,10 +110,7 @@ public:
     }
 
     // Idle as the user sees it: nothing running, both actions usable, the normal cursor.
-    bool isIdle() const
-    {
-        return !isOutputRunning() && outputActionsEnabled() && !QGuiApplication::overrideCursor();
-    }
+    bool isIdle() const { return !isOutputRunning() && outputActionsEnabled() && !QGuiApplication::overrideCursor(); }
 
     // Busy as the user sees it: both actions disabled and the wait cursor.
     bool isBusy() const

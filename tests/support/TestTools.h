@@ -40,8 +40,7 @@ bool xdotool(const QStringList &arguments);
 
 // A child by its object name, waited for: the panel builds its find and address bars once its first page has
 // loaded. Null when none came in time.
-template<typename T>
-T *waitForChild(const QObject *parent, const char *objectName, int timeoutMs = 30000)
+template<typename T> T *waitForChild(const QObject *parent, const char *objectName, int timeoutMs = 30000)
 {
     T *child = nullptr;
     waitUntil([&] { return (child = parent->findChild<T *>(QLatin1String(objectName))) != nullptr; }, timeoutMs);
