@@ -153,7 +153,7 @@ void AliasMapTest::readsAliasFile_data()
         << QList<Entry>{{10, QStringLiteral("Te\u010d.htm"), {}, {}}} << QStringList();
     // The reader drops all it decoded of a read at a bad byte: the entries before it stay all the same.
     const auto malformedAt = [](qsizetype byte) {
-        return QStringLiteral("Debug: Could not parse file ' {path} ':  malformed UTF-8 at byte %1").arg(byte);
+        return parseErrorLine(QStringLiteral("Malformed UTF-8 at byte %1.").arg(byte));
     };
     const QByteArray beforeBadByte = "<A><Map Link='a.htm' ResolvedId='1'/><Map Link='b";
     QTest::newRow("invalid UTF-8 after good entries keeps them")
@@ -289,14 +289,14 @@ void AliasMapTest::bounds_keepEntriesBeforeAndLogWhatWasSkipped_data()
     QTest::addColumn<QString>("logged"); // {path} for the file's path
 
     const QByteArray good = "<A><Map Link='a.htm' ResolvedId='1'/>";
-    const QString noMarkup = QStringLiteral("Debug: Stopped reading the alias file ' {path} ' after %1 bytes: more "
-                                            "than 1048576 bytes without markup; the rest was skipped.");
+    const QString noMarkup = QStringLiteral("Debug: Stopped reading the alias file ' {path} ': \"more than 1048576 "
+                                            "bytes without markup after byte %1, the rest was skipped\"");
     QTest::newRow("a run of blanks past the bound")
         << good << QByteArray(3 * 1024 * 1024, ' ') << qint64(0) << 1
-        << noMarkup.arg(good.lastIndexOf('<') + 1 + 1024 * 1024);
+        << noMarkup.arg(good.lastIndexOf('<') + 1);
     QTest::newRow("a Link past the bound")
         << good << ("<Map Link='" + QByteArray(2 * 1024 * 1024, 'x') + "' ResolvedId='2'/></A>") << qint64(0) << 1
-        << noMarkup.arg(good.size() + 1024 * 1024 + 1);
+        << noMarkup.arg(good.size() + 1);
     QTest::newRow("a Link longer than a path can be")
         << good << ("<Map Link='" + QByteArray(40000, 'x') + "' ResolvedId='2'/><Map Link='c.htm' ResolvedId='3'/></A>")
         << qint64(0) << 2
@@ -309,8 +309,8 @@ void AliasMapTest::bounds_keepEntriesBeforeAndLogWhatWasSkipped_data()
     const QByteArray large = good + "<Map Link='x.htm' ResolvedId='7'/>" + comment.repeated(130);
     QTest::newRow("a file past the size bound")
         << large << QByteArray("</A>") << qint64(0) << 2
-        << QStringLiteral("Debug: Read only the first 134217728 bytes of the alias file ' {path} ': the rest was "
-                          "skipped.");
+        << QStringLiteral("Debug: Stopped reading the alias file ' {path} ': \"only the first 134217728 bytes were "
+                          "read, the rest was skipped\"");
 }
 
 void AliasMapTest::bounds_keepEntriesBeforeAndLogWhatWasSkipped()

@@ -42,7 +42,7 @@ QString idText(std::optional<int> id)
 
 State current(const DisplayPolicy &policy)
 {
-    return State{policy.pointerIsOverWindow(), policy.stickyMode(), policy.heldId()};
+    return State{policy.pointerIsOverWindow(), policy.stickyMode(), policy.getPendingHelpId()};
 }
 
 enum class Event
@@ -326,7 +326,8 @@ void DisplayPolicyTableTest::sequences()
             QVERIFY2(policy.heldIdIsOlderThanShown() == (argument == QLatin1String("yes")), where.constData());
             continue;
         } else if (verb == QLatin1String("held")) {
-            const QString held = policy.heldId() ? QString::number(*policy.heldId()) : QStringLiteral("-");
+            const QString held
+                = policy.getPendingHelpId() ? QString::number(*policy.getPendingHelpId()) : QStringLiteral("-");
             QVERIFY2(held == argument, where.constData());
             continue;
         } else {

@@ -21,7 +21,7 @@ public:
 
     bool stickyMode() const { return dynamicUpdatesArePrevented; }
     bool pointerIsOverWindow() const { return mouseIsOverWindow; }
-    std::optional<int> heldId() const { return pendingHelpId; }
+    std::optional<int> getPendingHelpId() const { return pendingHelpId; }
     // True when another id has been shown since the held one came: the held id is not the host's latest.
     bool heldIdIsOlderThanShown() const { return heldIdIsOlder; }
 
