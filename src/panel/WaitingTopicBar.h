@@ -17,7 +17,6 @@ class WaitingTopicBar final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WaitingTopicBar)
 public:
-    // The bar covers the top of `overlaid` and follows its geometry; both must have the same parent.
     // How the bar speaks of the held topic: the one for the reader's current context, or one that came before the
     // topic that the host has shown since.
     enum class Wording
@@ -26,6 +25,7 @@ public:
         EarlierTopic
     };
 
+    // The bar covers the top of `overlaid` and follows its geometry; both must have the same parent.
     explicit WaitingTopicBar(QWidget *overlaid);
     ~WaitingTopicBar() override;
 
