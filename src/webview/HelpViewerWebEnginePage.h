@@ -34,7 +34,8 @@ private slots:
     void handleLoadFinished(bool pageLoadedSuccessfully);
 
 private:
-    void noteReaderGesture(QObject *watched, const QEvent *event);
+    void noteReaderInput(QObject *watched, const QEvent *event);
+    bool isInView(QObject *watched) const;
 
     QString helpFolderPath;
     PageRequestInterceptor *requestInterceptor = nullptr;
