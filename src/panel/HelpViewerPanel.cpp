@@ -9,6 +9,7 @@
 #include "panel/PointerPresence.h"
 #include "panel/WaitingTopicBar.h"
 #include "webview/AddressWidget.h"
+#include "webview/HelpViewerWebEnginePage.h"
 #include "webview/HelpViewerWidget.h"
 #include "webview/SearchWidget.h"
 
@@ -109,8 +110,9 @@ void HelpViewerPanel::connectActions()
     using A = HelpViewerActions;
     connect(actionSet->action(A::StickyMode), &QAction::triggered, this,
             &HelpViewerPanel::setDynamicUpdatesArePrevented);
-    if (QWebEnginePage *page = webView ? webView->page() : nullptr)
-        connect(page, &QWebEnginePage::printRequested, this, &HelpViewerPanel::handlePagePrintRequested);
+    if (auto *page = webView ? qobject_cast<HelpViewerWebEnginePage *>(webView->page()) : nullptr)
+        connect(page, &HelpViewerWebEnginePage::printRequestedByReader, this,
+                &HelpViewerPanel::handlePagePrintRequested);
     connect(actionSet->action(A::HomeTopic), &QAction::triggered, this, &HelpViewerPanel::showDefaultTopic);
     printAction = actionSet->action(A::Print);
     connect(printAction, &QAction::triggered, this, &HelpViewerPanel::print);

@@ -16,9 +16,14 @@ QByteArray withBlinkFeaturesOff(QByteArray flags)
 {
     const QByteArray switchName = "--disable-blink-features=";
     const qsizetype existing = flags.lastIndexOf(switchName);
-    if (existing >= 0)
-        return flags.insert(existing + switchName.size(), blinkFeaturesOff + ',');
-    return flags + (flags.isEmpty() ? QByteArray() : QByteArray(" ")) + switchName + blinkFeaturesOff;
+    if (existing < 0)
+        return flags + (flags.isEmpty() ? QByteArray() : QByteArray(" ")) + switchName + blinkFeaturesOff;
+    // A viewer started by another one inherits its flags.
+    const qsizetype listStart = existing + switchName.size();
+    const qsizetype listEnd = flags.indexOf(' ', listStart);
+    if (flags.mid(listStart, listEnd < 0 ? -1 : listEnd - listStart).startsWith(blinkFeaturesOff))
+        return flags;
+    return flags.insert(listStart, blinkFeaturesOff + ',');
 }
 
 } // namespace

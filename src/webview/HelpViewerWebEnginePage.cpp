@@ -58,6 +58,8 @@ HelpViewerWebEnginePage::HelpViewerWebEnginePage(const QUrl &startUrl, QObject *
     setUrlRequestInterceptor(requestInterceptor);
     scripts().insert(EngineLockdown::peerConnectionRemoval());
     connect(this, &QWebEnginePage::loadFinished, this, &HelpViewerWebEnginePage::handleLoadFinished);
+    connect(this, &QWebEnginePage::loadStarted, this, &HelpViewerWebEnginePage::handleLoadStarted);
+    connect(this, &QWebEnginePage::printRequested, this, &HelpViewerWebEnginePage::handlePrintRequested);
 
     const WebAction hiddenActions[] = {ViewSource,       SavePage,           OpenLinkInThisWindow, OpenLinkInNewWindow,
                                        OpenLinkInNewTab, DownloadLinkToDisk, DownloadImageToDisk,  DownloadMediaToDisk};
@@ -160,6 +162,53 @@ bool HelpViewerWebEnginePage::isInView(QObject *watched) const
     const auto *widget = qobject_cast<const QWidget *>(watched);
     const QWebEngineView *view = QWebEngineView::forPage(this);
     return widget && view && (widget == view || view->isAncestorOf(widget));
+}
+
+void HelpViewerWebEnginePage::javaScriptAlert(const QUrl &securityOrigin, const QString &)
+{
+    logRefused("Did not show an alert of the page", securityOrigin);
+}
+
+bool HelpViewerWebEnginePage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
+{
+    // The engine asks its question before a page with a beforeunload handler is left through this call too, in
+    // words of its own: the answer lets the viewer's navigation go on. A page's own confirm() is answered Cancel.
+    const bool leavingPage
+        = msg
+        == QCoreApplication::translate(
+            "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
+    logRefused(leavingPage ? "Left the page without the question it asks before it is left"
+                           : "Did not show a confirmation of the page",
+               securityOrigin);
+    return leavingPage;
+}
+
+bool HelpViewerWebEnginePage::javaScriptPrompt(const QUrl &securityOrigin, const QString &, const QString &,
+                                               QString *)
+{
+    logRefused("Did not show a prompt of the page", securityOrigin);
+    return false;
+}
+
+void HelpViewerWebEnginePage::handlePrintRequested()
+{
+    if (readerGesture.take(clock.elapsed()))
+        emit printRequestedByReader();
+    else
+        logRefused("Did not print for the page without a click or key press of the reader", url());
+}
+
+void HelpViewerWebEnginePage::logRefused(const char *message, const QUrl &securityOrigin)
+{
+    if (refusedSinceLoad++ == 0)
+        qDebug() << message << LoggedUrl{securityOrigin};
+}
+
+void HelpViewerWebEnginePage::handleLoadStarted()
+{
+    if (refusedSinceLoad > 1)
+        qDebug() << "Did not show" << refusedSinceLoad - 1 << "more dialogs or print requests of the page";
+    refusedSinceLoad = 0;
 }
 
 void HelpViewerWebEnginePage::handleLoadFinished(bool pageLoadedSuccessfully)
