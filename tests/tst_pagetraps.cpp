@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "TestTools.h"
 #include "ViewerProcess.h"
+#include "webview/HelpViewerWebEnginePage.h"
 #include "webview/HelpViewerWidget.h"
 
 #include <QCursor>
@@ -41,7 +42,19 @@ private slots:
     void trap_hostTopicShownAndCloseEnds_data();
     void trap_hostTopicShownAndCloseEnds();
     void beforeUnload_hostNavigationGoesOn();
+    void pagePrint_onlyAfterReadersClick();
+
+private:
+    static bool clickAt(const QWidget &widget, const QPoint &point);
 };
+
+bool PageTrapsTest::clickAt(const QWidget &widget, const QPoint &point)
+{
+    const QPoint global = widget.mapToGlobal(point);
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+                    QString::number(global.y())})
+        && xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
 
 void PageTrapsTest::trap_hostTopicShownAndCloseEnds_data()
 {
@@ -122,10 +135,7 @@ void PageTrapsTest::beforeUnload_hostNavigationGoesOn()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QVERIFY(loads.wait(loadTimeout));
-    const QPoint inPage = view.mapToGlobal(view.rect().center());
-    QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(inPage.x()),
-                     QString::number(inPage.y())}));
-    QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    QVERIFY(clickAt(view, view.rect().center()));
     QTRY_VERIFY_WITH_TIMEOUT(runJavaScript(view.page(), QStringLiteral("navigator.userActivation.hasBeenActive"))
                                  .toBool(),
                              loadTimeout);
@@ -136,6 +146,39 @@ void PageTrapsTest::beforeUnload_hostNavigationGoesOn()
     QVERIFY2(!log.linesStartingWith(QStringLiteral("Debug: Left the page without the question it asks before it is left"))
                   .isEmpty(),
              qPrintable(log.lines().join(QLatin1Char('\n'))));
+}
+
+void PageTrapsTest::pagePrint_onlyAfterReadersClick()
+{
+    QTemporaryDir help;
+    QVERIFY(help.isValid());
+    const QString start = QDir(help.path()).filePath(QStringLiteral("Default.htm"));
+    QVERIFY(writeFile(start, "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Print</title></head><body>"
+                             "<button id='print' style='position:absolute; left:0; top:0; width:200px; height:100px'"
+                             " onclick='window.print()'>Print</button></body></html>"));
+    LogCapture log;
+    HelpViewerWidget view(nullptr, QUrl::fromLocalFile(start));
+    QSignalSpy loads(&view, &QWebEngineView::loadFinished);
+    view.resize(600, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(loads.wait(loadTimeout));
+    auto *page = qobject_cast<HelpViewerWebEnginePage *>(view.page());
+    QVERIFY(page);
+    QSignalSpy readerPrints(page, &HelpViewerWebEnginePage::printRequestedByReader);
+    QSignalSpy pagePrints(page, &QWebEnginePage::printRequested);
+
+    runJavaScript(page, QStringLiteral("window.print()"));
+    QTRY_COMPARE_WITH_TIMEOUT(pagePrints.size(), 1, loadTimeout);
+    QCOMPARE(readerPrints.size(), 0);
+
+    QVERIFY(clickAt(view, QPoint(100, 50)));
+    QTRY_COMPARE_WITH_TIMEOUT(pagePrints.size(), 2, loadTimeout);
+    QCOMPARE(readerPrints.size(), 1);
+    QCOMPARE(log.linesStartingWith(
+                    QStringLiteral("Debug: Did not print for the page without a click or key press of the reader"))
+                 .size(),
+             1);
 }
 
 HELPVIEWER_TEST_MAIN(PageTrapsTest)
