@@ -156,41 +156,58 @@ void PeerConnectionsTest::helpPages_openNoPeerConnection_data()
 {
     QTest::addColumn<QString>("script"); // run in the help's default page
     QTest::addColumn<QStringList>("contexts");
-    // A frame's first, empty document runs no script of the viewer's (the engine runs them when a document's
-    // element is made, which that document skips): its parent reaches the interfaces in it. Its connections still
-    // send nothing, but the name of a TURN server is looked up.
-    QTest::addColumn<bool>("firstEmptyDocument");
 
-    QTest::newRow("main frame") << QStringLiteral("attempt(window, 'main')") << QStringList{QStringLiteral("main")} << false;
+    QTest::newRow("main frame") << QStringLiteral("attempt(window, 'main')") << QStringList{QStringLiteral("main")};
     QTest::newRow("blank child, at once")
         << QStringLiteral("var f = document.createElement('iframe'); document.body.appendChild(f);"
                           "attempt(f.contentWindow, 'blank')")
-        << QStringList{QStringLiteral("blank")} << true;
+        << QStringList{QStringLiteral("blank")};
     QTest::newRow("blank child by its address")
         << QStringLiteral("var f = document.createElement('iframe'); f.src = 'about:blank';"
                           "document.body.appendChild(f); attempt(f.contentWindow, 'blanksrc')")
-        << QStringList{QStringLiteral("blanksrc")} << true;
+        << QStringList{QStringLiteral("blanksrc")};
+    // A frame's first, empty document runs no script of the viewer's: these reach it before anything else could.
+    QTest::newRow("blank child by index")
+        << QStringLiteral("document.body.appendChild(document.createElement('iframe'));"
+                          "attempt(window[window.length - 1], 'index')")
+        << QStringList{QStringLiteral("index")};
+    QTest::newRow("blank child by name, from markup")
+        << QStringLiteral("document.body.insertAdjacentHTML('beforeend', '<iframe name=\"named\"></iframe>');"
+                          "attempt(window.named, 'named')")
+        << QStringList{QStringLiteral("named")};
+    QTest::newRow("blank child written by the parser")
+        << QStringLiteral("document.open(); document.write('<iframe name=\"parsed\"></iframe>');"
+                          "attempt(window.parsed, 'parsed'); document.close()")
+        << QStringList{QStringLiteral("parsed")};
+    QTest::newRow("blank child written after the load, with a script")
+        << QStringLiteral("document.write('<iframe name=\"late\"></iframe>"
+                          "<script>top.attempt(window.late, \"late\")<\\/script>'); document.close()")
+        << QStringList{QStringLiteral("late")};
+    QTest::newRow("grandchild of a blank child")
+        << QStringLiteral("var f = document.createElement('iframe'); document.body.appendChild(f);"
+                          "var g = f.contentDocument.createElement('iframe'); f.contentDocument.body.appendChild(g);"
+                          "attempt(g.contentWindow, 'grandchild')")
+        << QStringList{QStringLiteral("grandchild")};
     QTest::newRow("written child")
         << QStringLiteral("var f = document.createElement('iframe'); document.body.appendChild(f);"
                           "f.contentDocument.open(); f.contentDocument.write('<p>x</p>'); f.contentDocument.close();"
                           "attempt(f.contentWindow, 'written')")
-        << QStringList{QStringLiteral("written")} << true;
+        << QStringList{QStringLiteral("written")};
     QTest::newRow("srcdoc child")
         << QStringLiteral("var f = document.createElement('iframe');"
                           "f.srcdoc = '<script>top.attempt(window, \"srcdoc\")<\\/script>';"
                           "document.body.appendChild(f)")
-        << QStringList{QStringLiteral("srcdoc")} << false;
+        << QStringList{QStringLiteral("srcdoc")};
     QTest::newRow("frame")
         << QStringLiteral("var f = document.createElement('iframe'); f.src = 'Content/Topic.htm';"
                           "document.body.appendChild(f)")
-        << QStringList{QStringLiteral("frame")} << false;
+        << QStringList{QStringLiteral("frame")};
 }
 
 void PeerConnectionsTest::helpPages_openNoPeerConnection()
 {
     QFETCH(QString, script);
     QFETCH(QStringList, contexts);
-    QFETCH(bool, firstEmptyDocument);
 
     datagrams.clear();
     queries.clear();
@@ -205,8 +222,6 @@ void PeerConnectionsTest::helpPages_openNoPeerConnection()
     QStringList expected;
     for (const QString &context : contexts)
         expected.append(context + QStringLiteral(":undefined,undefined,undefined"));
-    if (firstEmptyDocument)
-        QEXPECT_FAIL("", "a frame's first empty document keeps the interfaces", Continue);
     QCOMPARE(report(view.page()), expected);
 
     // A page of the engine's own, without the help's rules, tries the same: once its look-up has arrived, the
@@ -230,8 +245,6 @@ void PeerConnectionsTest::helpPages_openNoPeerConnection()
             return name.endsWith(QLatin1Char('-') + context + QStringLiteral(".exfil.test"));
         });
     });
-    if (firstEmptyDocument && namesLookedUpOnLoopback)
-        QEXPECT_FAIL("", "a frame's first empty document looks up its TURN server's name", Continue);
     QCOMPARE(helpNames, QStringList());
     QCOMPARE(datagrams.size(), 0);
     QCOMPARE(tcpConnections, 0);

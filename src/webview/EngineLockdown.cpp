@@ -45,12 +45,87 @@ QWebEngineScript peerConnectionRemoval()
     // The interface objects are configurable properties of each window; once removed, a page has no way back to
     // them in that window. A TURN server's name would still be looked up, past any proxy, so the proxy alone is not
     // enough.
+    // A frame's first, empty document runs no script of the viewer's, and its parent could reach the interfaces
+    // in it. Its load event fires while the frame is inserted, before the parent's script has the frame in hand:
+    // the document's handler, registered before any of the page's, clears the frame's window then and watches its
+    // document in turn (a load event of an element does not reach the window).
     static const QString source = QStringLiteral(R"((function () {
-    var names = Object.getOwnPropertyNames(window);
-    for (var i = 0; i < names.length; ++i) {
-        if (/^(webkit)?RTC|^WebTransport/.test(names[i]))
-            delete window[names[i]];
+    var names = /^(webkit)?RTC|^WebTransport/;
+    var frameWindows = [HTMLIFrameElement, HTMLFrameElement, HTMLObjectElement].map(function (type) {
+        return Object.getOwnPropertyDescriptor(type.prototype, 'contentWindow').get;
+    });
+    var getOwnPropertyNames = Object.getOwnPropertyNames;
+    var test = RegExp.prototype.test;
+    var call = Function.prototype.call;
+    var apply = Function.prototype.apply;
+    var readyState = Object.getOwnPropertyDescriptor(Document.prototype, 'readyState').get;
+    var watchedPrototypes = new WeakSet();
+    var isWatched = WeakSet.prototype.has;
+    var watch = WeakSet.prototype.add;
+    function childWindow(element) {
+        // The element may come from another window of the page: the getters check what it is, not its prototype.
+        for (var i = 0; i < frameWindows.length; ++i) {
+            try {
+                return call.call(frameWindows[i], element);
+            } catch (e) {
+            }
+        }
+        return null;
     }
+    function onLoad(event) {
+        var w = childWindow(event.target);
+        if (w)
+            clear(w);
+    }
+    // Opening a document anew drops its event handlers: the handler goes back on, and frames made meanwhile are
+    // cleared.
+    function watchDocument(doc) {
+        doc.addEventListener('load', onLoad, true);
+        var w = doc.defaultView;
+        for (var i = 0; w && i < w.length; ++i)
+            clear(w[i]);
+    }
+    function keepWatchThroughOpen(w) {
+        var prototype = w.Document.prototype;
+        if (call.call(isWatched, watchedPrototypes, prototype))
+            return;
+        call.call(watch, watchedPrototypes, prototype);
+        var open = prototype.open;
+        ['open', 'write', 'writeln'].forEach(function (name) {
+            var original = prototype[name];
+            prototype[name] = function () {
+                // Writing to a document that is no longer being parsed opens it first, inside the call, and any
+                // script in what is written would run before the handler is back: the document is opened here.
+                if (name !== 'open' && call.call(readyState, this) !== 'loading') {
+                    try {
+                        call.call(open, this);
+                        watchDocument(this);
+                    } catch (e) {
+                    }
+                }
+                var result = call.call(apply, original, this, arguments);
+                try {
+                    watchDocument(this);
+                } catch (e) {
+                }
+                return result;
+            };
+        });
+    }
+    function clear(w) {
+        try {
+            var own = getOwnPropertyNames(w);
+            for (var i = 0; i < own.length; ++i) {
+                if (call.call(test, names, own[i]))
+                    delete w[own[i]];
+            }
+            keepWatchThroughOpen(w);
+            watchDocument(w.document);
+        } catch (e) {
+            // Another origin's window: its own documents run this script.
+        }
+    }
+    clear(window);
 })();)");
     QWebEngineScript script;
     script.setName(QStringLiteral("peerConnectionRemoval"));
