@@ -39,6 +39,8 @@ protected:
     bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
                           QString *result) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                  const QString &sourceID) override;
 
 private slots:
     void handleLoadFinished(bool pageLoadedSuccessfully);
