@@ -45,8 +45,17 @@ private slots:
     void pagePrint_onlyAfterReadersClick();
 
 private:
+    static bool showAndLoad(HelpViewerWidget &view);
     static bool clickAt(const QWidget &widget, const QPoint &point);
 };
+
+bool PageTrapsTest::showAndLoad(HelpViewerWidget &view)
+{
+    QSignalSpy loads(&view, &QWebEngineView::loadFinished);
+    view.resize(600, 400);
+    view.show();
+    return QTest::qWaitForWindowExposed(&view) && loads.wait(loadTimeout);
+}
 
 bool PageTrapsTest::clickAt(const QWidget &widget, const QPoint &point)
 {
@@ -130,11 +139,7 @@ void PageTrapsTest::beforeUnload_hostNavigationGoesOn()
 
     LogCapture log;
     HelpViewerWidget view(nullptr, QUrl::fromLocalFile(start));
-    QSignalSpy loads(&view, &QWebEngineView::loadFinished);
-    view.resize(600, 400);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QVERIFY(loads.wait(loadTimeout));
+    QVERIFY(showAndLoad(view));
     QVERIFY(clickAt(view, view.rect().center()));
     QTRY_VERIFY_WITH_TIMEOUT(runJavaScript(view.page(), QStringLiteral("navigator.userActivation.hasBeenActive"))
                                  .toBool(),
@@ -158,11 +163,7 @@ void PageTrapsTest::pagePrint_onlyAfterReadersClick()
                              " onclick='window.print()'>Print</button></body></html>"));
     LogCapture log;
     HelpViewerWidget view(nullptr, QUrl::fromLocalFile(start));
-    QSignalSpy loads(&view, &QWebEngineView::loadFinished);
-    view.resize(600, 400);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QVERIFY(loads.wait(loadTimeout));
+    QVERIFY(showAndLoad(view));
     auto *page = qobject_cast<HelpViewerWebEnginePage *>(view.page());
     QVERIFY(page);
     QSignalSpy readerPrints(page, &HelpViewerWebEnginePage::printRequestedByReader);

@@ -1,6 +1,5 @@
 #include "TestEnvironment.h"
 #include "TestTools.h"
-#include "core/AppInfo.h"
 #include "webview/HelpViewerWidget.h"
 
 #include <QApplication>
