@@ -416,9 +416,12 @@ void NavigationTest::hasWindowsDocumentSuffix_data()
 
     for (const char *suffix : {"pdf", "txt", "png", "jpg", "mp3", "mp4", "docx", "xlsx", "odt"})
         QTest::addRow("%s", suffix) << QStringLiteral("C:/Docs/x.") + QLatin1String(suffix) << true;
-    for (const char *suffix : {"exe", "bat", "cmd",  "com", "ps1", "vbs", "js",  "wsf",       "msi",
-                               "scr", "pif", "lnk",  "url", "hta", "chm", "cpl", "jar",       "reg",
-                               "htm", "html", "svg", "xml", "xhtml", "mht", "appref-ms", "settingcontent-ms"})
+    for (const char *suffix :
+         {"exe", "bat", "cmd", "com", "ps1", "vbs", "js",  "wsf", "msi",       "scr",
+          "pif", "lnk", "url", "hta", "chm", "cpl", "jar", "reg", "appref-ms", "settingcontent-ms"})
+        QTest::addRow("%s", suffix) << QStringLiteral("C:/Docs/x.") + QLatin1String(suffix) << false;
+    // Pages and markup carry scripts of their own.
+    for (const char *suffix : {"htm", "html", "svg", "xml", "xhtml", "mht"})
         QTest::addRow("%s", suffix) << QStringLiteral("C:/Docs/x.") + QLatin1String(suffix) << false;
     QTest::newRow("upper case") << QStringLiteral("C:/Docs/GUIDE.PDF") << true;
     QTest::newRow("no suffix") << QStringLiteral("C:/Docs/README") << false;
@@ -470,8 +473,8 @@ void NavigationTest::urlForDesktop_keepsOnlyMailFields_data()
     QTest::newRow("line break in a header field")
         << url("mailto:a@example.invalid?subject=Hi%0D%0ABcc:%20c@example.invalid")
         << url("mailto:a@example.invalid?subject=HiBcc:%20c@example.invalid");
-    QTest::newRow("line break in the address")
-        << url("mailto:a@example.invalid%0D%0ABcc:c@example.invalid") << url("mailto:a@example.invalidBcc:c@example.invalid");
+    QTest::newRow("line break in the address") << url("mailto:a@example.invalid%0D%0ABcc:c@example.invalid")
+                                               << url("mailto:a@example.invalidBcc:c@example.invalid");
     QTest::newRow("nothing left") << url("mailto:a@example.invalid?attach=x") << url("mailto:a@example.invalid");
     QTest::newRow("fragment dropped") << url("mailto:a@example.invalid?subject=Hi#attach=x")
                                       << url("mailto:a@example.invalid?subject=Hi");
@@ -807,10 +810,11 @@ void NavigationTest::heldKey_handsOffOnce()
     QWidget *input = panel->getWebView()->focusProxy();
     QVERIFY(input);
     input->setFocus();
-    runJavaScript(page(), QStringLiteral("window.keyDowns = 0; document.addEventListener('keydown', function () {"
-                                         " var f = document.createElement('iframe');"
-                                         " f.src = 'http://example.invalid/held?' + (++window.keyDowns);"
-                                         " document.body.appendChild(f); })"));
+    runJavaScript(page(),
+                  QStringLiteral("window.keyDowns = 0; document.addEventListener('keydown', function () {"
+                                 " var f = document.createElement('iframe');"
+                                 " f.src = 'http://example.invalid/held?' + (++window.keyDowns);"
+                                 " document.body.appendChild(f); })"));
     const auto send = [input](QEvent::Type type, bool autoRepeat, quint64 timestamp) {
         QKeyEvent event(type, Qt::Key_Down, Qt::NoModifier, QString(), autoRepeat);
         event.setTimestamp(timestamp);

@@ -68,9 +68,9 @@ bool PageTrapsTest::clickAt(const QWidget &widget, const QPoint &point)
 void PageTrapsTest::trap_hostTopicShownAndCloseEnds_data()
 {
     QTest::addColumn<QByteArray>("script"); // runs once the page has loaded
-    QTest::addColumn<QString>("logged");    // what the viewer logs about the page's attempt
+    QTest::addColumn<QString>("logged"); // what the viewer logs about the page's attempt
     QTest::addColumn<bool>("loggedBeforeTopic"); // logged on the attempt, not when the host's topic is asked for
-    QTest::addColumn<bool>("hostTopic");         // false: the reader closes the viewer on the trap itself
+    QTest::addColumn<bool>("hostTopic"); // false: the reader closes the viewer on the trap itself
 
     QTest::newRow("alert loop") << QByteArray("for (;;) alert('again');")
                                 << QStringLiteral("Debug: Did not show an alert of the page") << true << true;
@@ -80,12 +80,13 @@ void PageTrapsTest::trap_hostTopicShownAndCloseEnds_data()
                                  << QStringLiteral("Debug: Did not show a prompt of the page") << true << true;
     QTest::newRow("print every 100 ms")
         << QByteArray("setInterval(function () { window.print(); }, 100);")
-        << QStringLiteral("Debug: Did not print for the page without a click or key press of the reader") << true << true;
-    QTest::newRow("alert loop, closed on it") << QByteArray("for (;;) alert('again');")
-                                              << QStringLiteral("Debug: Did not show an alert of the page") << true
-                                              << false;
-    QTest::newRow("busy loop") << QByteArray("for (;;) { }")
-                               << QStringLiteral("Info: The page did not answer within") << false << true;
+        << QStringLiteral("Debug: Did not print for the page without a click or key press of the reader") << true
+        << true;
+    QTest::newRow("alert loop, closed on it")
+        << QByteArray("for (;;) alert('again');") << QStringLiteral("Debug: Did not show an alert of the page") << true
+        << false;
+    QTest::newRow("busy loop") << QByteArray("for (;;) { }") << QStringLiteral("Info: The page did not answer within")
+                               << false << true;
 }
 
 void PageTrapsTest::trap_hostTopicShownAndCloseEnds()
@@ -100,12 +101,13 @@ void PageTrapsTest::trap_hostTopicShownAndCloseEnds()
     QVERIFY(IdLoggingHelp::write(help.path()));
     const QString trap = QDir(help.path()).filePath(QStringLiteral("Trap.htm"));
     // Started once the page has loaded, so that the load is logged first.
-    QVERIFY(writeFile(trap, trapPage("window.addEventListener('load', function () { setTimeout(function () {"
-                                     + script + "}, 0); });")));
+    QVERIFY(writeFile(
+        trap,
+        trapPage("window.addEventListener('load', function () { setTimeout(function () {" + script + "}, 0); });")));
 
     ViewerProcess viewer;
-    viewer.start(viewer.hostArguments(QUrl::fromLocalFile(QDir(help.path()).filePath(QStringLiteral("Default.htm")))
-                                          .toString()));
+    viewer.start(viewer.hostArguments(
+        QUrl::fromLocalFile(QDir(help.path()).filePath(QStringLiteral("Default.htm"))).toString()));
     QVERIFY(viewer.waitForConnection());
     QVERIFY(viewer.waitForVisibleWindow());
     viewer.send(showUrlLine(QUrl::fromLocalFile(trap)));
@@ -133,24 +135,25 @@ void PageTrapsTest::beforeUnload_hostNavigationGoesOn()
     QTemporaryDir help;
     QVERIFY(help.isValid());
     const QString start = QDir(help.path()).filePath(QStringLiteral("Default.htm"));
-    QVERIFY(writeFile(start, trapPage("window.addEventListener('beforeunload', function (e) {"
-                                      " e.preventDefault(); e.returnValue = 'stay'; return 'stay'; });")));
+    QVERIFY(writeFile(start,
+                      trapPage("window.addEventListener('beforeunload', function (e) {"
+                               " e.preventDefault(); e.returnValue = 'stay'; return 'stay'; });")));
     QVERIFY(writeFile(QDir(help.path()).filePath(QStringLiteral("Next.htm")), trapPage("")));
 
     LogCapture log;
     HelpViewerWidget view(nullptr, QUrl::fromLocalFile(start));
     QVERIFY(showAndLoad(view));
     QVERIFY(clickAt(view, view.rect().center()));
-    QTRY_VERIFY_WITH_TIMEOUT(runJavaScript(view.page(), QStringLiteral("navigator.userActivation.hasBeenActive"))
-                                 .toBool(),
-                             loadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        runJavaScript(view.page(), QStringLiteral("navigator.userActivation.hasBeenActive")).toBool(), loadTimeout);
 
     const QUrl next = QUrl::fromLocalFile(QDir(help.path()).filePath(QStringLiteral("Next.htm")));
     view.loadUrl(next);
     QTRY_COMPARE_WITH_TIMEOUT(view.page()->url(), next, loadTimeout);
-    QVERIFY2(!log.linesStartingWith(QStringLiteral("Debug: Left the page without the question it asks before it is left"))
-                  .isEmpty(),
-             qPrintable(log.lines().join(QLatin1Char('\n'))));
+    QVERIFY2(
+        !log.linesStartingWith(QStringLiteral("Debug: Left the page without the question it asks before it is left"))
+             .isEmpty(),
+        qPrintable(log.lines().join(QLatin1Char('\n'))));
 }
 
 void PageTrapsTest::pagePrint_onlyAfterReadersClick()
@@ -158,9 +161,10 @@ void PageTrapsTest::pagePrint_onlyAfterReadersClick()
     QTemporaryDir help;
     QVERIFY(help.isValid());
     const QString start = QDir(help.path()).filePath(QStringLiteral("Default.htm"));
-    QVERIFY(writeFile(start, "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Print</title></head><body>"
-                             "<button id='print' style='position:absolute; left:0; top:0; width:200px; height:100px'"
-                             " onclick='window.print()'>Print</button></body></html>"));
+    QVERIFY(writeFile(start,
+                      "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Print</title></head><body>"
+                      "<button id='print' style='position:absolute; left:0; top:0; width:200px; height:100px'"
+                      " onclick='window.print()'>Print</button></body></html>"));
     LogCapture log;
     HelpViewerWidget view(nullptr, QUrl::fromLocalFile(start));
     QVERIFY(showAndLoad(view));

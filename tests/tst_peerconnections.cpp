@@ -90,7 +90,9 @@ private:
     QStringList lookedUpNames() const;
     QStringList report(QWebEnginePage *page) const
     {
-        return runJavaScript(page, QStringLiteral("window.report.join(' ')")).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        return runJavaScript(page, QStringLiteral("window.report.join(' ')"))
+            .toString()
+            .split(QLatin1Char(' '), Qt::SkipEmptyParts);
     }
 
     QTemporaryDir root;
@@ -133,8 +135,9 @@ void PeerConnectionsTest::initTestCase()
                       head + "<script>window.report = []; window.connections = [];" + attempt.toUtf8()
                           + "</script></body></html>"));
     QVERIFY(writeFile(path(QStringLiteral("Help/Content/Topic.htm")),
-                      head + "<script>top.attempt(window, 'frame');"
-                             "</script></body></html>"));
+                      head
+                          + "<script>top.attempt(window, 'frame');"
+                            "</script></body></html>"));
 }
 
 QStringList PeerConnectionsTest::lookedUpNames() const
@@ -187,20 +190,18 @@ void PeerConnectionsTest::helpPages_openNoPeerConnection_data()
                           "var g = f.contentDocument.createElement('iframe'); f.contentDocument.body.appendChild(g);"
                           "attempt(g.contentWindow, 'grandchild')")
         << QStringList{QStringLiteral("grandchild")};
-    QTest::newRow("written child")
-        << QStringLiteral("var f = document.createElement('iframe'); document.body.appendChild(f);"
-                          "f.contentDocument.open(); f.contentDocument.write('<p>x</p>'); f.contentDocument.close();"
-                          "attempt(f.contentWindow, 'written')")
-        << QStringList{QStringLiteral("written")};
-    QTest::newRow("srcdoc child")
-        << QStringLiteral("var f = document.createElement('iframe');"
-                          "f.srcdoc = '<script>top.attempt(window, \"srcdoc\")<\\/script>';"
-                          "document.body.appendChild(f)")
-        << QStringList{QStringLiteral("srcdoc")};
-    QTest::newRow("frame")
-        << QStringLiteral("var f = document.createElement('iframe'); f.src = 'Content/Topic.htm';"
-                          "document.body.appendChild(f)")
-        << QStringList{QStringLiteral("frame")};
+    QTest::newRow("written child") << QStringLiteral(
+        "var f = document.createElement('iframe'); document.body.appendChild(f);"
+        "f.contentDocument.open(); f.contentDocument.write('<p>x</p>'); f.contentDocument.close();"
+        "attempt(f.contentWindow, 'written')")
+                                   << QStringList{QStringLiteral("written")};
+    QTest::newRow("srcdoc child") << QStringLiteral("var f = document.createElement('iframe');"
+                                                    "f.srcdoc = '<script>top.attempt(window, \"srcdoc\")<\\/script>';"
+                                                    "document.body.appendChild(f)")
+                                  << QStringList{QStringLiteral("srcdoc")};
+    QTest::newRow("frame") << QStringLiteral("var f = document.createElement('iframe'); f.src = 'Content/Topic.htm';"
+                                             "document.body.appendChild(f)")
+                           << QStringList{QStringLiteral("frame")};
 }
 
 void PeerConnectionsTest::helpPages_openNoPeerConnection()
@@ -229,8 +230,9 @@ void PeerConnectionsTest::helpPages_openNoPeerConnection()
     QSignalSpy controlLoads(&control, &QWebEnginePage::loadFinished);
     control.setHtml(QStringLiteral("<script>window.report = []; window.connections = [];</script>"));
     QVERIFY(controlLoads.wait(loadTimeout));
-    runJavaScript(&control, QString::fromUtf8(attemptScript)
-                                .arg(QString::number(udpServer.localPort()), QString::number(tcpServer.serverPort()))
+    runJavaScript(&control,
+                  QString::fromUtf8(attemptScript)
+                          .arg(QString::number(udpServer.localPort()), QString::number(tcpServer.serverPort()))
                       + QStringLiteral("attempt(window, 'control')"));
     QCOMPARE(report(&control), QStringList{QStringLiteral("control:function,function,undefined")});
     if (namesLookedUpOnLoopback)

@@ -36,7 +36,8 @@ QByteArray withLockdownSwitches(const QByteArray &flags, quint16 proxyPort)
     // Help pages load files, which no proxy sees.
     locked += " --force-webrtc-ip-handling-policy=disable_non_proxied_udp";
     if (proxyPort != 0)
-        locked += " --proxy-server=http://127.0.0.1:" + QByteArray::number(proxyPort) + " --proxy-bypass-list=<-loopback>";
+        locked
+            += " --proxy-server=http://127.0.0.1:" + QByteArray::number(proxyPort) + " --proxy-bypass-list=<-loopback>";
     return locked;
 }
 

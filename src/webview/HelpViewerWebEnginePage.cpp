@@ -176,15 +176,14 @@ bool HelpViewerWebEnginePage::javaScriptConfirm(const QUrl &securityOrigin, cons
     const bool leavingPage
         = msg
         == QCoreApplication::translate(
-            "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
+              "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
     logRefused(leavingPage ? "Left the page without the question it asks before it is left"
                            : "Did not show a confirmation of the page",
                securityOrigin);
     return leavingPage;
 }
 
-bool HelpViewerWebEnginePage::javaScriptPrompt(const QUrl &securityOrigin, const QString &, const QString &,
-                                               QString *)
+bool HelpViewerWebEnginePage::javaScriptPrompt(const QUrl &securityOrigin, const QString &, const QString &, QString *)
 {
     logRefused("Did not show a prompt of the page", securityOrigin);
     return false;

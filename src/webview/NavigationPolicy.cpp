@@ -96,16 +96,15 @@ ProgramRules nativeProgramRules()
 bool hasWindowsDocumentSuffix(const QString &fileName)
 {
     static const QStringList documentSuffixes = {
-        QStringLiteral("pdf"),  QStringLiteral("txt"),  QStringLiteral("csv"),  QStringLiteral("rtf"),
-        QStringLiteral("png"),  QStringLiteral("jpg"),
-        QStringLiteral("jpeg"), QStringLiteral("gif"),  QStringLiteral("bmp"),  QStringLiteral("tif"),
-        QStringLiteral("tiff"), QStringLiteral("webp"), QStringLiteral("mp3"),  QStringLiteral("wav"),
-        QStringLiteral("wma"),  QStringLiteral("m4a"),  QStringLiteral("flac"), QStringLiteral("ogg"),
-        QStringLiteral("mp4"),  QStringLiteral("m4v"),  QStringLiteral("mov"),  QStringLiteral("avi"),
-        QStringLiteral("wmv"),  QStringLiteral("mkv"),  QStringLiteral("webm"), QStringLiteral("doc"),
-        QStringLiteral("docx"), QStringLiteral("xls"),  QStringLiteral("xlsx"), QStringLiteral("ppt"),
-        QStringLiteral("pptx"), QStringLiteral("odt"),  QStringLiteral("ods"),  QStringLiteral("odp"),
-        QStringLiteral("odg"),
+        QStringLiteral("pdf"),  QStringLiteral("txt"), QStringLiteral("csv"),  QStringLiteral("rtf"),
+        QStringLiteral("png"),  QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
+        QStringLiteral("bmp"),  QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("webp"),
+        QStringLiteral("mp3"),  QStringLiteral("wav"), QStringLiteral("wma"),  QStringLiteral("m4a"),
+        QStringLiteral("flac"), QStringLiteral("ogg"), QStringLiteral("mp4"),  QStringLiteral("m4v"),
+        QStringLiteral("mov"),  QStringLiteral("avi"), QStringLiteral("wmv"),  QStringLiteral("mkv"),
+        QStringLiteral("webm"), QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("xls"),
+        QStringLiteral("xlsx"), QStringLiteral("ppt"), QStringLiteral("pptx"), QStringLiteral("odt"),
+        QStringLiteral("ods"),  QStringLiteral("odp"), QStringLiteral("odg"),
     };
     QString name = fileNameOf(fileName);
     // A colon in a file name names an alternate data stream, which no document link needs.
