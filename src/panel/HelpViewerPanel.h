@@ -72,6 +72,7 @@ private slots:
 
 private:
     void updateWaitingTopic();
+    static QString waitingTopicName(const QUrl &topicUrl, const QUrl &defaultPageUrl);
     void connectActions();
     void showOutputBusyMessage();
     void setOutputActionsEnabled(bool enabled);
