@@ -229,6 +229,26 @@ QByteArray fileSystemBytes(const QString &path)
 
 #else
 
+// Dot-dot is taken as written first, as the engine does with a file URL, so that only existing folders are asked to
+// resolve.
+QString nearestExistingResolved(const QString &absolute)
+{
+    const QString cleaned = QDir::cleanPath(absolute);
+    QString existing = cleaned;
+    QString rest;
+    for (;;) {
+        const QString canonical = QFileInfo(existing).canonicalFilePath();
+        if (!canonical.isEmpty())
+            return rest.isEmpty() ? canonical : QDir::cleanPath(canonical + separator + rest);
+        const QFileInfo info(existing);
+        const QString parent = info.absolutePath();
+        if (parent == existing)
+            return cleaned;
+        rest = rest.isEmpty() ? info.fileName() : info.fileName() + separator + rest;
+        existing = parent;
+    }
+}
+
 // Where the system resolves links itself: a path that exists but does not resolve is refused.
 Resolution resolve(const QByteArray &pathText)
 {
@@ -237,7 +257,7 @@ Resolution resolve(const QByteArray &pathText)
     Resolution result;
     if (!info.exists() && !info.isSymLink()) {
         result.resolved = true;
-        result.components = cleanedComponents(HelpFolder::resolvedPath(path).toUtf8());
+        result.components = cleanedComponents(nearestExistingResolved(path).toUtf8());
         return result;
     }
     const QString canonical = info.canonicalFilePath();
@@ -376,20 +396,13 @@ QString HelpFolder::resolvedPath(const QString &path)
 {
     if (path.isEmpty() || namesAnotherMachine(path))
         return path;
-    // Dot-dot is taken as written first, as the engine does with a file URL, so that only existing folders are
-    // asked to resolve.
-    const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    QString existing = cleaned;
-    QString rest;
-    for (;;) {
-        const QString canonical = QFileInfo(existing).canonicalFilePath();
-        if (!canonical.isEmpty())
-            return rest.isEmpty() ? canonical : QDir::cleanPath(canonical + separator + rest);
-        const QFileInfo info(existing);
-        const QString parent = info.absolutePath();
-        if (parent == existing)
-            return cleaned;
-        rest = rest.isEmpty() ? info.fileName() : info.fileName() + separator + rest;
-        existing = parent;
-    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+#ifdef Q_OS_UNIX
+    const Resolution resolution = resolve(QFile::encodeName(absolute));
+    if (!resolution.resolved)
+        return QString();
+    return QFile::decodeName('/' + resolution.components.join('/'));
+#else
+    return nearestExistingResolved(absolute);
+#endif
 }

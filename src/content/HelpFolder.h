@@ -49,9 +49,8 @@ public:
     // and the engine's open name different files.
     static bool hasDecodablePath(const QUrl &url);
 
-    // The absolute path with every symbolic link resolved; for a path that does not exist (yet), its nearest
-    // existing folder is resolved and the rest kept as written. For what the desktop is handed, not for the
-    // boundary.
+    // The absolute path with every symbolic link resolved as the boundary resolves it, the part that does not exist
+    // (yet) kept as written; empty when it cannot be resolved. For what the desktop is handed.
     static QString resolvedPath(const QString &path);
 
     // A path that begins with two separators names a file on another machine (file://host/...).
