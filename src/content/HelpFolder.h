@@ -41,6 +41,7 @@ public:
     // refused.
     Verdict judge(const QUrl &url) const;
     bool contains(const QUrl &url) const { return judge(url) == Verdict::Inside; }
+    bool containsPath(const QString &localPath) const { return contains(QUrl::fromLocalFile(localPath)); }
 
     // The words a log line gives a verdict.
     static const char *describe(Verdict verdict);
