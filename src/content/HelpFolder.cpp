@@ -357,7 +357,8 @@ HelpFolder::Verdict HelpFolder::judgePath(const QString &urlHost, const QByteArr
         file = {true, cleanedComponents(pathBytes), Kind::Absent};
     }
 #endif
-    if (!folder.resolved || folder.kind != Kind::Folder)
+    // A folder that is not there (yet) holds nothing, but its pages still load and fail as missing pages do.
+    if (!folder.resolved || (folder.kind != Kind::Folder && folder.kind != Kind::Absent))
         return Verdict::Outside;
     if (!file.resolved)
         return Verdict::Unresolvable;
