@@ -310,37 +310,37 @@ void NavigationTest::decide_data()
         << help << file("Other/none.pdf") << typed << true << unixRules << Decision::Block;
     for (const HostileLinks::Way &way : toPage->ways()) {
         const QUrl tricked(fileUrl(QStringLiteral("Help/Content/tricks/")).toString() + way.path);
-        QTest::addRow("main frame, %s", way.name.constData()) << help << tricked << typed << true << unixRules
-                                                              << Decision::Block;
-        QTest::addRow("frame, %s", way.name.constData()) << help << tricked << link << false << unixRules
-                                                         << Decision::Block;
+        QTest::addRow("main frame, %s", way.name.constData())
+            << help << tricked << typed << true << unixRules << Decision::Block;
+        QTest::addRow("frame, %s", way.name.constData())
+            << help << tricked << link << false << unixRules << Decision::Block;
     }
     QTest::newRow("pipe inside") << help << file("Help/Content/pipe.htm") << typed << true << unixRules
                                  << Decision::Block;
 
     // A file URL's host: a UNC path on Windows, nothing that can be opened elsewhere.
     const QString share = QStringLiteral("//server/share/Help");
-    QTest::newRow("windows: share inside") << share << url("file://server/share/Help/Default.htm") << typed << true
-                                           << windowsRules << Decision::Accept;
-    QTest::newRow("windows: share, host in capitals") << share << url("file://SERVER/share/Help/Content/a.css")
-                                                      << link << false << windowsRules << Decision::Accept;
-    QTest::newRow("windows: share, other host") << share << url("file://other/share/Help/Default.htm") << typed
-                                                << true << windowsRules << Decision::Block;
-    QTest::newRow("windows: share, other share") << share << url("file://server/other/Help/Default.htm") << typed
-                                                 << true << windowsRules << Decision::Block;
-    QTest::newRow("windows: share, dot-dot out") << share << url("file://server/share/Help/../Secret/a.htm")
-                                                 << link << false << windowsRules << Decision::Block;
+    QTest::newRow("windows: share inside")
+        << share << url("file://server/share/Help/Default.htm") << typed << true << windowsRules << Decision::Accept;
+    QTest::newRow("windows: share, host in capitals")
+        << share << url("file://SERVER/share/Help/Content/a.css") << link << false << windowsRules << Decision::Accept;
+    QTest::newRow("windows: share, other host")
+        << share << url("file://other/share/Help/Default.htm") << typed << true << windowsRules << Decision::Block;
+    QTest::newRow("windows: share, other share")
+        << share << url("file://server/other/Help/Default.htm") << typed << true << windowsRules << Decision::Block;
+    QTest::newRow("windows: share, dot-dot out")
+        << share << url("file://server/share/Help/../Secret/a.htm") << link << false << windowsRules << Decision::Block;
     QTest::newRow("windows: share, sibling with the folder as prefix")
         << share << url("file://server/share/Help2/a.htm") << link << false << windowsRules << Decision::Block;
-    QTest::newRow("windows: share, local path") << share << url("file:///share/Help/Default.htm") << typed << true
-                                                << windowsRules << Decision::Block;
-    QTest::newRow("windows: local folder, host") << QStringLiteral("/srv/Help") << url("file://srv/Help/x.htm")
-                                                 << typed << true << windowsRules << Decision::Block;
+    QTest::newRow("windows: share, local path")
+        << share << url("file:///share/Help/Default.htm") << typed << true << windowsRules << Decision::Block;
+    QTest::newRow("windows: local folder, host") << QStringLiteral("/srv/Help") << url("file://srv/Help/x.htm") << typed
+                                                 << true << windowsRules << Decision::Block;
     QTest::newRow("windows: local folder, localhost")
         << help << QUrl(QStringLiteral("file://localhost") + help + QStringLiteral("/Content/x.htm")) << typed << true
         << windowsRules << Decision::Accept;
-    QTest::newRow("unix: share") << share << url("file://server/share/Help/Default.htm") << typed << true
-                                 << unixRules << Decision::Block;
+    QTest::newRow("unix: share") << share << url("file://server/share/Help/Default.htm") << typed << true << unixRules
+                                 << Decision::Block;
 }
 
 void NavigationTest::decide()

@@ -234,8 +234,10 @@ void PageRequestsTest::initTestCase()
                                             path(QStringLiteral("Other/page.htm")), path(QStringLiteral("chain-page")));
     QVERIFY(toData->isValid() && toPage->isValid());
     QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("Help/Content/pipe.txt"))).constData(), 0600), 0);
-    QVERIFY(QFile::link(path(QStringLiteral("Help/Content/pipe.txt")), path(QStringLiteral("Help/Content/pipe-link.txt"))));
-    QVERIFY(QFile::link(path(QStringLiteral("Help/Content/gone.txt")), path(QStringLiteral("Help/Content/dangling.txt"))));
+    QVERIFY(
+        QFile::link(path(QStringLiteral("Help/Content/pipe.txt")), path(QStringLiteral("Help/Content/pipe-link.txt"))));
+    QVERIFY(
+        QFile::link(path(QStringLiteral("Help/Content/gone.txt")), path(QStringLiteral("Help/Content/dangling.txt"))));
 }
 
 void PageRequestsTest::init()
@@ -310,9 +312,10 @@ void PageRequestsTest::mayRequest_data()
     QTest::newRow("pipe inside") << help << file("Help/Content/pipe.txt") << xhr << false;
     QTest::newRow("link to a pipe inside") << help << file("Help/Content/pipe-link.txt") << subFrame << false;
     QTest::newRow("link to nothing inside") << help << file("Help/Content/dangling.txt") << xhr << false;
-    QTest::newRow("escaped separator")
-        << help << QUrl(fileUrl(QStringLiteral("Help/Content")).toString() + QStringLiteral("%2Fdata.txt")) << xhr
-        << false;
+    QTest::newRow("escaped separator") << help
+                                       << QUrl(fileUrl(QStringLiteral("Help/Content")).toString()
+                                               + QStringLiteral("%2Fdata.txt"))
+                                       << xhr << false;
     QTest::newRow("no help folder") << QString() << file("Help/Content/data.txt") << xhr << false;
     QTest::newRow("web socket") << help << url("ws://127.0.0.1:9/") << socket << false;
     QTest::newRow("secure web socket") << help << url("wss://example.invalid/") << socket << false;
@@ -356,8 +359,8 @@ void PageRequestsTest::pageRequests_keptInsideFolder_data()
                 << kind << QStringLiteral("Content/tricks-data/") + way.path << false;
     }
     for (const HostileLinks::Way &way : toPage->ways())
-        QTest::addRow("frame, %s", way.name.constData()) << "frame" << QStringLiteral("Content/tricks-page/") + way.path
-                                                         << false;
+        QTest::addRow("frame, %s", way.name.constData())
+            << "frame" << QStringLiteral("Content/tricks-page/") + way.path << false;
     QTest::newRow("xhr of a pipe inside") << "xhr"
                                           << "Content/pipe.txt" << false;
     QTest::newRow("worker fetch inside") << "worker"

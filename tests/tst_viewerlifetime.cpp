@@ -203,7 +203,6 @@ void ViewerLifetimeTest::closedWhilePrinting_printFinishesThenProcessEnds()
     QVERIFY(pdfinfo.readAllStandardOutput().contains("Pages:"));
 }
 
-
 // Opening a pipe blocks until a writer comes: as a topic or a frame of the help it would hold the engine's threads,
 // and the process past its close.
 void ViewerLifetimeTest::pipeAsTopic_refusedAndCloseEnds()
@@ -218,9 +217,9 @@ void ViewerLifetimeTest::pipeAsTopic_refusedAndCloseEnds()
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
     ViewerProcess viewer;
-    QVERIFY(startViewer(viewer,
-                        viewer.hostArguments(QUrl::fromLocalFile(help.filePath(QStringLiteral("Default.htm"))).toString()),
-                        false));
+    QVERIFY(startViewer(
+        viewer, viewer.hostArguments(QUrl::fromLocalFile(help.filePath(QStringLiteral("Default.htm"))).toString()),
+        false));
     const auto refusals = [&viewer] {
         return viewer.logLines().filter(QStringLiteral("Refused to show the URL, not a regular file")).size();
     };

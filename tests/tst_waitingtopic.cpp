@@ -5,9 +5,9 @@
 #include "panel/WaitingTopicBar.h"
 
 #include <QAccessible>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
-#include <QCursor>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>

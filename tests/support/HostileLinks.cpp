@@ -134,7 +134,7 @@ bool HostileLinks::makeLongChain(const QString &folder, const QString &target)
         return false;
     }
     static_assert(chainLinks * foldersPerLink * 200 > PATH_MAX, "the chain must end past PATH_MAX");
-    madeWays.append({"chain of links past PATH_MAX",
-                     QStringLiteral("L1/next/next/next/out/") + QFileInfo(target).fileName()});
+    madeWays.append(
+        {"chain of links past PATH_MAX", QStringLiteral("L1/next/next/next/out/") + QFileInfo(target).fileName()});
     return true;
 }
