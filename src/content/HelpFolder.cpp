@@ -64,10 +64,11 @@ bool isBelowOrSame(const QByteArrayList &folder, const QByteArrayList &path)
     return path.size() >= folder.size() && std::equal(folder.cbegin(), folder.cend(), path.cbegin());
 }
 
-// Invalid UTF-8 turns into U+FFFD on its way into a QString, which names another file.
+// Invalid UTF-8 turns into U+FFFD on its way into a QString, which names another file. UTF-8 on every system: the
+// engine reads a file URL's bytes as UTF-8 on Windows too, whatever the local code page.
 bool decodes(const QByteArray &bytes)
 {
-    return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
 }
 
 // The path of a file URL as the engine opens it: its percent-decoded bytes. An escaped separator or NUL names no
@@ -336,7 +337,7 @@ HelpFolder::Verdict HelpFolder::judgePath(const QString &urlHost, const QByteArr
     Resolution folder;
     Resolution file;
 #ifdef Q_OS_WIN
-    const auto onSystem = [&urlHost](QByteArray path) {
+    const auto onSystem = [&urlHost](QByteArray path) -> QByteArray {
         // "/C:/Help" names a drive's folder, "//server/share" another machine's.
         if (!urlHost.isEmpty())
             return "//" + urlHost.toUtf8() + path;
