@@ -69,6 +69,7 @@ private:
     // Reads where the pointer is now and shows a held id that has become due.
     void followPointer();
     void updateWaitingTopic();
+    static QString waitingTopicName(const QUrl &topicUrl, const QUrl &defaultPageUrl);
     // The bars are built when first needed; null without a view.
     SearchWidget *ensureSearchWidget();
     AddressWidget *ensureAddressWidget();
