@@ -71,6 +71,7 @@ private:
     void updateWaitingTopic();
     void showTopicOfId(int id);
     void handleViewUrlChanged(const QUrl &url);
+    static QString waitingTopicName(const QUrl &topicUrl, const QUrl &defaultPageUrl);
     // The bars are built when first needed; null without a view.
     SearchWidget *ensureSearchWidget();
     AddressWidget *ensureAddressWidget();

@@ -1,5 +1,7 @@
 #include "webview/HelpViewerWebEnginePage.h"
 
+#include "content/HelpFolder.h"
+#include "content/TopicUrls.h"
 #include "core/LogSink.h"
 #include "webview/EngineLockdown.h"
 #include "webview/NavigationPolicy.h"
@@ -9,7 +11,6 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
@@ -18,9 +19,14 @@
 
 namespace {
 
-void logBlocked(const QUrl &url)
+// A file the folder's rule could not vouch for is named as such: it is no document to hand on either.
+void logBlocked(const QString &helpFolderPath, const QUrl &url)
 {
-    qDebug() << "Refused to hand the URL to the desktop:" << LoggedUrl{url};
+    const HelpFolder::Verdict verdict = HelpFolder(helpFolderPath).judge(TopicUrls::localFileUrl(url));
+    if (verdict == HelpFolder::Verdict::Unresolvable || verdict == HelpFolder::Verdict::NotAFile)
+        qDebug().nospace() << "Refused to show the URL, " << HelpFolder::describe(verdict) << ": " << LoggedUrl{url};
+    else
+        qDebug() << "Refused to hand the URL to the desktop:" << LoggedUrl{url};
 }
 
 bool isModifierOrEscape(int key)
@@ -49,8 +55,7 @@ int physicalKey(const QKeyEvent *event)
 HelpViewerWebEnginePage::HelpViewerWebEnginePage(const QUrl &startUrl, QObject *parent)
     : QWebEnginePage(parent)
 {
-    if (startUrl.isLocalFile())
-        helpFolderPath = QFileInfo(startUrl.toLocalFile()).absolutePath();
+    helpFolderPath = HelpFolder::ofDefaultPage(startUrl).path();
     requestInterceptor = new PageRequestInterceptor(helpFolderPath, this);
     setUrlRequestInterceptor(requestInterceptor);
     scripts().insert(EngineLockdown::peerConnectionRemoval());
@@ -93,7 +98,7 @@ bool HelpViewerWebEnginePage::handOverUnlessShown(const QUrl &url)
         return true;
     case NavigationPolicy::Decision::Ignore:
     case NavigationPolicy::Decision::Block:
-        logBlocked(url);
+        logBlocked(helpFolderPath, url);
         return true;
     }
     return true;
@@ -122,7 +127,7 @@ bool HelpViewerWebEnginePage::acceptNavigationRequest(const QUrl &url, QWebEngin
         return refuseMainFrameNavigation(isMainFrame);
     case NavigationPolicy::Decision::Block:
         readerGesture.spend();
-        logBlocked(url);
+        logBlocked(helpFolderPath, url);
         return refuseMainFrameNavigation(isMainFrame);
     }
     return false;
