@@ -39,6 +39,21 @@ bool choosePdfFile(QPrintDialog *dialog, const QString &path)
     return true;
 }
 
+// Sends the job to the PDF file and accepts the dialog, or rejects it.
+std::function<bool(QWidget *)> answerPrintDialog(const QString &target, bool accept)
+{
+    return [target, accept](QWidget *modal) {
+        QPrintDialog *dialog = printDialog(modal);
+        if (!dialog)
+            return false;
+        const bool answered = choosePdfFile(dialog, target)
+            && clickButton(dialog, accept ? QDialogButtonBox::AcceptRole : QDialogButtonBox::RejectRole);
+        if (!answered)
+            dialog->reject();
+        return true;
+    };
+}
+
 // The printed page shows the bare topic when it has text on it but not the dark banner that runs across the
 // top of the default page around it. The printout is an image, so this is read from its pixels.
 struct PrintedPage
@@ -77,6 +92,8 @@ private slots:
     void initTestCase();
     void init();
     void acceptedDialog_printsBareTopicAndIgnoresPageRequests();
+    void acceptedDialog_printsTheTopicOnScreen_data();
+    void acceptedDialog_printsTheTopicOnScreen();
     void pagePrintRequestStorm_oneDialogAndBoundedMemory();
     void endsSilentlyInIdle_data();
     void endsSilentlyInIdle();
@@ -99,6 +116,10 @@ void PrintTest::initTestCase()
     QVERIFY(writeFile(help.filePath(QStringLiteral("Plain.htm")), page("Wall Tools")));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Versioned.htm")), page("Walls/Wall Tools 2.0")));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Dotted.htm")), page(".Net Settings")));
+    QVERIFY(writeFile(help.filePath(QStringLiteral("Bare/Default.htm")),
+                      "<!DOCTYPE html><html><head><title>Bare</title></head><body style='font-size:40px'>"
+                      + QByteArray("<p>A help set with no title page, printed as its default page.</p>").repeated(8)
+                      + "</body></html>"));
 }
 
 void PrintTest::init()
@@ -155,6 +176,43 @@ void PrintTest::acceptedDialog_printsBareTopicAndIgnoresPageRequests()
     QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
     const QString pageSize = pdfPageSize(target);
     QVERIFY2(isA4(pageSize), qPrintable(pageSize));
+    constexpr int pixelCheckDpi = 18;
+    const PrintedPage printed = readPrintedPage(pdfFirstPage(target, pixelCheckDpi));
+    QVERIFY2(printed.hasContent, "the printed page is blank");
+    QVERIFY2(!printed.hasBanner, "the page around the topic was printed");
+}
+
+// However the topic was reached, the print has it; a help set without a title page prints its default page.
+void PrintTest::acceptedDialog_printsTheTopicOnScreen_data()
+{
+    QTest::addColumn<QUrl>("defaultPage");
+    QTest::addColumn<QString>("shown"); // URL text relative to the default page; empty for the default page
+
+    QTest::newRow("topic page with an anchor") << sampleDefaultPage() << "Content/Walls/Wall_Defaults.htm#Layers";
+    QTest::newRow("topic in fragment with an anchor") << sampleDefaultPage() << "#Walls/Wall_Defaults.htm%23Layers";
+    QTest::newRow("help set without a title page")
+        << QUrl::fromLocalFile(help.filePath(QStringLiteral("Bare/Default.htm"))) << QString();
+}
+
+void PrintTest::acceptedDialog_printsTheTopicOnScreen()
+{
+    QFETCH(QUrl, defaultPage);
+    QFETCH(QString, shown);
+
+    PanelWindow window(defaultPage);
+    QVERIFY(window.showAndLoad());
+    if (!shown.isEmpty())
+        QVERIFY(window.show(defaultPage.resolved(QUrl(shown))));
+    const QString target = output.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
+
+    ModalDriver driver;
+    driver.then(answerPrintDialog(target, true));
+    window.printAction()->trigger();
+
+    QVERIFY(driver.finished());
+    QTRY_VERIFY_WITH_TIMEOUT(window.isIdle(), outputTimeout);
+    QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
+    QVERIFY2(QFileInfo::exists(target), "nothing was printed");
     constexpr int pixelCheckDpi = 18;
     const PrintedPage printed = readPrintedPage(pdfFirstPage(target, pixelCheckDpi));
     QVERIFY2(printed.hasContent, "the printed page is blank");
@@ -259,16 +317,7 @@ void PrintTest::endsSilentlyInIdle()
     const QString target = output.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
 
     ModalDriver driver;
-    driver.then([&](QWidget *modal) {
-        QPrintDialog *dialog = printDialog(modal);
-        if (!dialog)
-            return false;
-        const bool answered = choosePdfFile(dialog, target)
-            && clickButton(dialog, accept ? QDialogButtonBox::AcceptRole : QDialogButtonBox::RejectRole);
-        if (!answered)
-            dialog->reject();
-        return true;
-    });
+    driver.then(answerPrintDialog(target, accept));
     window.printAction()->trigger();
 
     QVERIFY(driver.finished());

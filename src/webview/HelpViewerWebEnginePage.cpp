@@ -15,12 +15,9 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
-namespace {
+#include <utility>
 
-void handToDesktop(const QUrl &url)
-{
-    QDesktopServices::openUrl(NavigationPolicy::urlForDesktop(url));
-}
+namespace {
 
 // A file the folder's rule could not vouch for is named as such: it is no document to hand on either.
 void logBlocked(const QString &helpFolderPath, const QUrl &url)
@@ -84,6 +81,11 @@ HelpViewerWebEnginePage::~HelpViewerWebEnginePage()
     qApp->removeEventFilter(this);
 }
 
+void HelpViewerWebEnginePage::handToDesktop(const QUrl &url)
+{
+    QDesktopServices::openUrl(NavigationPolicy::urlForDesktop(url));
+}
+
 bool HelpViewerWebEnginePage::handOverUnlessShown(const QUrl &url)
 {
     if (!NavigationPolicy::isLoadable(url))
@@ -109,22 +111,32 @@ bool HelpViewerWebEnginePage::acceptNavigationRequest(const QUrl &url, QWebEngin
     case NavigationPolicy::Decision::Accept:
         // The reader's click or key led here; the page it opens acts on its own.
         readerGesture.spend();
+        if (isMainFrame)
+            mainFrameNavigationRefused = false;
         return true;
     case NavigationPolicy::Decision::Ignore:
         readerGesture.spend();
-        return false;
+        qDebug() << "Refused a link click in the main frame, which does not follow links:" << LoggedUrl{url};
+        return refuseMainFrameNavigation(isMainFrame);
     case NavigationPolicy::Decision::OpenOnDesktop:
         if (readerGesture.take(clock.elapsed()))
             handToDesktop(url);
         else
             qDebug() << "Refused to hand the URL to the desktop without a click or key press of the reader:"
                      << LoggedUrl{url};
-        return false;
+        return refuseMainFrameNavigation(isMainFrame);
     case NavigationPolicy::Decision::Block:
         readerGesture.spend();
         logBlocked(helpFolderPath, url);
-        return false;
+        return refuseMainFrameNavigation(isMainFrame);
     }
+    return false;
+}
+
+bool HelpViewerWebEnginePage::refuseMainFrameNavigation(bool isMainFrame)
+{
+    if (isMainFrame)
+        mainFrameNavigationRefused = true;
     return false;
 }
 
@@ -217,6 +229,8 @@ void HelpViewerWebEnginePage::handleLoadStarted()
 
 void HelpViewerWebEnginePage::handleLoadFinished(bool pageLoadedSuccessfully)
 {
+    if (!pageLoadedSuccessfully && std::exchange(mainFrameNavigationRefused, false))
+        return;
     qInfo() << "Loading of URL '" << LoggedUrl{url()} << "' finished "
             << (pageLoadedSuccessfully ? "successfully." : "unsuccessfully");
 }

@@ -25,6 +25,8 @@ public:
     // view does not show goes to the desktop (when it may) without a click in the view. Returns false when the URL
     // is one for the view to load.
     bool handOverUnlessShown(const QUrl &url);
+    // Gives the URL to the desktop's handler, in the form the desktop may have.
+    static void handToDesktop(const QUrl &url);
 
 signals:
     // The page asked to be printed in answer to the reader's click or key press; other print requests of a page
@@ -47,6 +49,7 @@ private slots:
 
 private:
     void noteReaderInput(QObject *watched, const QEvent *event);
+    bool refuseMainFrameNavigation(bool isMainFrame);
     void handlePrintRequested();
     // Logs the first of a page's dialogs or print requests; the rest of the same load are counted, and the count
     // logged when the next load starts, so a page asking in a loop cannot fill the log.
@@ -59,4 +62,7 @@ private:
     QElapsedTimer clock;
     ReaderGesture readerGesture;
     int refusedSinceLoad = 0;
+    // The engine reports a refused navigation of the main frame as a failed load of the page on screen, which loaded
+    // fine: the refusal is logged instead.
+    bool mainFrameNavigationRefused = false;
 };

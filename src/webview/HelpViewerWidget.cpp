@@ -71,6 +71,11 @@ void HelpViewerWidget::loadDefaultTopic()
 
 void HelpViewerWidget::loadUrl(const QUrl &url)
 {
+    // Only the host asks for these; the view has nothing to show of them.
+    if (NavigationPolicy::isHostLinkForDesktop(url)) {
+        HelpViewerWebEnginePage::handToDesktop(url);
+        return;
+    }
     loadIfLoadable(url);
 }
 
