@@ -12,11 +12,8 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
-#include <QWebEnginePage>
 
 #include <algorithm>
-#include <memory>
-#include <optional>
 
 namespace {
 
@@ -77,15 +74,6 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
         loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
-}
-
-QVariant runJavaScript(QWebEnginePage *page, const QString &script, int timeoutMs)
-{
-    auto result = std::make_shared<std::optional<QVariant>>();
-    page->runJavaScript(script, [result](const QVariant &value) { *result = value; });
-    if (!QTest::qWaitFor([result] { return result->has_value(); }, timeoutMs))
-        qWarning("The page did not answer: %s", qPrintable(script));
-    return result->value_or(QVariant());
 }
 
 bool xdotool(const QStringList &arguments)

@@ -31,7 +31,8 @@ quint16 unusedLocalPort();
 // this thread, then takes seconds instead of milliseconds.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs);
 
-// Runs a script in the page and waits for its answer (a null QVariant and a warning when none comes).
+// Runs a script in the page and waits for its answer (a null QVariant and a warning when none comes). With the
+// engine only (PageTools.cpp).
 QVariant runJavaScript(QWebEnginePage *page, const QString &script, int timeoutMs = 30000);
 
 // Runs xdotool on the test's display; true when it succeeded.
