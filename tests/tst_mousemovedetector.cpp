@@ -205,7 +205,13 @@ private slots:
 
 void MouseMoveDetectorTest::initTestCase()
 {
+    // The window system's pointer: over a display connection of the poller's own on X11, GetCursorPos() on the
+    // poller's thread on Windows (in Wine's desktop, as scripts/windows-test runs it).
+#ifdef Q_OS_WIN
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("windows"));
+#else
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+#endif
     movePointer();
 }
 
