@@ -1,9 +1,9 @@
 #include "TestMain.h"
+#include "TestTools.h"
 #include "core/AppInfo.h"
 
 #include <QByteArray>
 #include <QTest>
-#include <QXmlStreamReader>
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -140,14 +140,7 @@ void WindowsIdentityTest::manifest_requestsAsInvoker()
     QVERIFY(loaded);
     const QByteArray manifest(static_cast<const char *>(LockResource(loaded)),
                               qsizetype(SizeofResource(nullptr, resource)));
-    QXmlStreamReader xml(manifest);
-    QString level;
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("requestedExecutionLevel"))
-            level = xml.attributes().value(QLatin1String("level")).toString();
-    }
-    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
-    QCOMPARE(level, QStringLiteral("asInvoker"));
+    QCOMPARE(manifestExecutionLevel(manifest), QStringLiteral("asInvoker"));
 }
 
 HELPVIEWER_TEST_GUILESS_MAIN(WindowsIdentityTest)

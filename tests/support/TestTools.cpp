@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -59,6 +60,17 @@ quint16 unusedLocalPort()
 {
     QTcpServer probe;
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+QString manifestExecutionLevel(const QByteArray &manifest)
+{
+    QXmlStreamReader xml(manifest);
+    QString level;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("requestedExecutionLevel"))
+            level = xml.attributes().value(QLatin1String("level")).toString();
+    }
+    return xml.hasError() ? QStringLiteral("error: ") + xml.errorString() : level;
 }
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
