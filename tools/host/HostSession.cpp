@@ -49,6 +49,9 @@ void printNote(const QString &text)
 }
 
 #ifdef Q_OS_WIN
+// Ctrl+Z at the start of a line, which ends a console's input.
+constexpr wchar_t kConsoleEndOfInput = 0x1A;
+
 // Windows has no notifier for a console or a pipe: a thread of its own blocks in the reads and hands each chunk to
 // the session's thread, an empty one at the end. The relay outlives every session, as nothing can wake a read that
 // blocks to end the thread.
@@ -64,12 +67,22 @@ StdinRelay *startStdinThread()
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (input == nullptr || input == INVALID_HANDLE_VALUE)
         return nullptr;
+    DWORD consoleMode = 0;
+    const bool console = GetConsoleMode(input, &consoleMode);
     auto *relay = new StdinRelay;
-    std::thread([relay, input] {
-        char chunk[kStdinChunkSize];
+    std::thread([relay, input, console] {
         DWORD count = 0;
-        while (ReadFile(input, chunk, DWORD(sizeof chunk), &count, nullptr) && count > 0)
-            emit relay->received(QByteArray(chunk, qsizetype(count)));
+        if (console) {
+            // ReadFile would hand typed text over in the console's code page; the lines are UTF-8 everywhere else.
+            wchar_t units[kStdinChunkSize];
+            while (ReadConsoleW(input, units, DWORD(kStdinChunkSize), &count, nullptr) && count > 0
+                   && units[0] != kConsoleEndOfInput)
+                emit relay->received(QString::fromWCharArray(units, int(count)).toUtf8());
+        } else {
+            char chunk[kStdinChunkSize];
+            while (ReadFile(input, chunk, DWORD(kStdinChunkSize), &count, nullptr) && count > 0)
+                emit relay->received(QByteArray(chunk, qsizetype(count)));
+        }
         emit relay->received(QByteArray());
     }).detach();
     return relay;
