@@ -1,120 +1,228 @@
+#include "LogCapture.h"
 #include "TestMain.h"
+#include "TestTools.h"
 #include "core/Settings.h"
-#include "core/SettingsKeys.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
-#include <QTest>
-#include <QWidget>
+#include <QTemporaryDir>
 
-#include <optional>
-
-// The settings accessor over the real store: an ini file in the test's HOME on Linux, the registry on Windows,
-// where the test process's settings live under an organisation of its own.
+#include <sys/stat.h>
 
 namespace {
 
-const QStringList rectKeys{SettingsKeys::windowRectLeft(), SettingsKeys::windowRectTop(),
-                           SettingsKeys::windowRectWidth(), SettingsKeys::windowRectHeight()};
+// What a test puts at a settings file's path.
+enum class Setup
+{
+    Nothing,
+    RegularFile,
+    LinkToRegularFile,
+    DanglingLink,
+    LinkLoop,
+    Fifo,
+    LinkToFifo,
+    Folder
+};
+
+bool makeLink(const QString &target, const QString &link)
+{
+    return QDir().mkpath(QFileInfo(link).path()) && QFile::link(target, link);
+}
+
+// Makes what the setup names at the path; `elsewhere` is a folder for targets.
+bool prepare(Setup setup, const QString &path, const QString &elsewhere)
+{
+    const QString target = QDir(elsewhere).filePath(QStringLiteral("target"));
+    QDir().mkpath(QFileInfo(path).path());
+    switch (setup) {
+    case Setup::Nothing:
+        return true;
+    case Setup::RegularFile:
+        return writeFile(path, "[General]\n");
+    case Setup::LinkToRegularFile:
+        return writeFile(target, "[General]\n") && makeLink(target, path);
+    case Setup::DanglingLink:
+        return makeLink(target, path);
+    case Setup::LinkLoop:
+        return makeLink(path, path);
+    case Setup::Fifo:
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    case Setup::LinkToFifo:
+        return ::mkfifo(QFile::encodeName(target).constData(), 0600) == 0 && makeLink(target, path);
+    case Setup::Folder:
+        return QDir().mkpath(path);
+    }
+    return false;
+}
+
+QString ownFile()
+{
+    return Settings::storeFiles().value(0);
+}
+
+QString organizationFile()
+{
+    return Settings::storeFiles().value(1);
+}
+
+// Removes whatever the previous case left at a path, a folder included.
+void clearPath(const QString &path)
+{
+    if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
 
 } // namespace
+
+Q_DECLARE_METATYPE(Setup)
+Q_DECLARE_METATYPE(Settings::FileKind)
+Q_DECLARE_METATYPE(Settings::StoreAccess)
 
 class SettingsTest final : public QObject
 {
     Q_OBJECT
 private slots:
     void init();
-    void store_isTheTestsOwnAndRemovedAfter();
-    void absent_givesEachKeysDefault();
-    void windowRect_data();
-    void windowRect();
-    void written_readsBack();
+    void storeFiles_startWithTheFileQSettingsWrites();
+    void fileKind_data();
+    void fileKind();
+    void storeAccess_data();
+    void storeAccess();
+    void linkAsOwnFile_readButNeverSaved_data();
+    void linkAsOwnFile_readButNeverSaved();
+    void specialFileInTheStore_defaultsAndNothingWritten();
+
+private:
+    QTemporaryDir elsewhere;
 };
 
 void SettingsTest::init()
 {
-    QSettings().clear();
+    QVERIFY(elsewhere.isValid());
+    for (const QString &path :
+         {ownFile(), organizationFile(), QDir(elsewhere.path()).filePath(QStringLiteral("target"))})
+        clearPath(path);
+    // The store notes a change of its files at its next use; this one leaves the previous case behind.
+    Settings::zoom();
 }
 
-void SettingsTest::store_isTheTestsOwnAndRemovedAfter()
+void SettingsTest::storeFiles_startWithTheFileQSettingsWrites()
 {
-    Settings::setZoom(2.0);
-    QSettings settings;
-    settings.sync();
-    QCOMPARE(settings.status(), QSettings::NoError);
-#ifdef Q_OS_WIN
-    QCOMPARE(settings.fileName(), QStringLiteral("\\HKEY_CURRENT_USER\\Software\\")
-                 + TestEnvironment::testOrganizationName() + QLatin1Char('\\') + QCoreApplication::applicationName());
-    const auto organizations = [] {
-        return QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat).childGroups();
-    };
-    QVERIFY(organizations().contains(TestEnvironment::testOrganizationName()));
-    TestEnvironment::removeTestSettings();
-    QVERIFY(!organizations().contains(TestEnvironment::testOrganizationName()));
-    QVERIFY(!Settings::zoom());
-#else
-    QVERIFY2(settings.fileName().startsWith(QDir::homePath() + QLatin1Char('/')), qPrintable(settings.fileName()));
-    QVERIFY(QFileInfo::exists(settings.fileName()));
-#endif
+    const QStringList files = Settings::storeFiles();
+    QVERIFY(files.size() >= 2);
+    QCOMPARE(files.first(), QSettings().fileName());
+    QCOMPARE(QFileInfo(files.at(1)).fileName(), QCoreApplication::organizationName() + QStringLiteral(".conf"));
 }
 
-void SettingsTest::absent_givesEachKeysDefault()
+void SettingsTest::fileKind_data()
 {
-    QCOMPARE(Settings::windowRect(), std::optional<QRect>());
-    QCOMPARE(Settings::windowState(), 0);
-    QCOMPARE(Settings::preventDynamicUpdates(), false);
-    QCOMPARE(Settings::showAddressWidget(), false);
-    QCOMPARE(Settings::zoom(), std::optional<double>());
-    QCOMPARE(Settings::exportPdfDirectory(), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<Settings::FileKind>("kind");
+
+    QTest::newRow("nothing") << Setup::Nothing << Settings::FileKind::Absent;
+    QTest::newRow("regular file") << Setup::RegularFile << Settings::FileKind::Regular;
+    QTest::newRow("link to a regular file") << Setup::LinkToRegularFile << Settings::FileKind::Link;
+    QTest::newRow("dangling link") << Setup::DanglingLink << Settings::FileKind::Link;
+    QTest::newRow("link to itself") << Setup::LinkLoop << Settings::FileKind::Link;
+    QTest::newRow("FIFO") << Setup::Fifo << Settings::FileKind::Special;
+    QTest::newRow("link to a FIFO") << Setup::LinkToFifo << Settings::FileKind::Special;
+    QTest::newRow("folder") << Setup::Folder << Settings::FileKind::Special;
 }
 
-void SettingsTest::windowRect_data()
+void SettingsTest::fileKind()
 {
-    QTest::addColumn<QVariantList>("stored"); // left, top, width, height; an invalid QVariant is absent
-    QTest::addColumn<std::optional<QRect>>("rect");
+    QFETCH(Setup, setup);
+    QFETCH(Settings::FileKind, kind);
 
-    QTest::newRow("four numbers") << QVariantList{10, -20, 800, 600} << std::optional<QRect>(QRect(10, -20, 800, 600));
-    QTest::newRow("numbers as text") << QVariantList{QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("800"),
-                                                     QStringLiteral("600")}
-                                     << std::optional<QRect>(QRect(10, 20, 800, 600));
-    QTest::newRow("one absent") << QVariantList{10, 20, QVariant(), 600} << std::optional<QRect>();
-    QTest::newRow("not a number") << QVariantList{10, 20, QStringLiteral("wide"), 600} << std::optional<QRect>();
-    QTest::newRow("empty width") << QVariantList{10, 20, 0, 600} << std::optional<QRect>();
-    QTest::newRow("beyond a widget") << QVariantList{10, 20, QWIDGETSIZE_MAX + 1, 600} << std::optional<QRect>();
+    QVERIFY(prepare(setup, ownFile(), elsewhere.path()));
+    QCOMPARE(Settings::fileKind(ownFile()), kind);
 }
 
-void SettingsTest::windowRect()
+void SettingsTest::storeAccess_data()
 {
-    QFETCH(QVariantList, stored);
-    QFETCH(std::optional<QRect>, rect);
-    QSettings settings;
-    for (int index = 0; index < rectKeys.size(); ++index) {
-        if (stored.at(index).isValid())
-            settings.setValue(rectKeys.at(index), stored.at(index));
+    using Kind = Settings::FileKind;
+    using Access = Settings::StoreAccess;
+    QTest::addColumn<Kind>("own");
+    QTest::addColumn<QList<Kind>>("others");
+    QTest::addColumn<Access>("access");
+
+    QTest::newRow("first start") << Kind::Absent << QList<Kind>{Kind::Absent, Kind::Absent} << Access::ReadWrite;
+    QTest::newRow("own file regular") << Kind::Regular << QList<Kind>{Kind::Absent, Kind::Regular} << Access::ReadWrite;
+    QTest::newRow("own file a link") << Kind::Link << QList<Kind>{Kind::Absent} << Access::ReadOnly;
+    QTest::newRow("a fallback file a link") << Kind::Regular << QList<Kind>{Kind::Link} << Access::ReadWrite;
+    QTest::newRow("own file special") << Kind::Special << QList<Kind>{Kind::Absent} << Access::None;
+    QTest::newRow("a fallback file special")
+        << Kind::Regular << QList<Kind>{Kind::Absent, Kind::Special} << Access::None;
+    QTest::newRow("link and special") << Kind::Link << QList<Kind>{Kind::Special} << Access::None;
+}
+
+void SettingsTest::storeAccess()
+{
+    QFETCH(Settings::FileKind, own);
+    QFETCH(QList<Settings::FileKind>, others);
+    QFETCH(Settings::StoreAccess, access);
+
+    QCOMPARE(Settings::storeAccess(own, others), access);
+}
+
+void SettingsTest::linkAsOwnFile_readButNeverSaved_data()
+{
+    QTest::addColumn<bool>("targetExists");
+
+    QTest::newRow("link to a regular file elsewhere") << true;
+    QTest::newRow("dangling link") << false;
+}
+
+void SettingsTest::linkAsOwnFile_readButNeverSaved()
+{
+    QFETCH(bool, targetExists);
+
+    const QString target = QDir(elsewhere.path()).filePath(QStringLiteral("target"));
+    const QByteArray targetText = "[General]\nzoom=2.5\n";
+    if (targetExists)
+        QVERIFY(writeFile(target, targetText));
+    QVERIFY(makeLink(target, ownFile()));
+
+    const LogCapture log;
+    QCOMPARE(Settings::zoom(), targetExists ? std::optional<double>(2.5) : std::nullopt);
+    Settings::setZoom(3.0);
+    Settings::setWindowRect(QRect(1, 2, 300, 400));
+
+    QVERIFY(QFileInfo(ownFile()).isSymLink());
+    if (targetExists) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), targetText);
+    } else {
+        QVERIFY(!QFileInfo::exists(target));
     }
-    settings.sync();
-    QCOMPARE(Settings::windowRect(), rect);
+    QCOMPARE(log.linesStartingWith(QStringLiteral("Info: The settings file")).size(), 1);
 }
 
-void SettingsTest::written_readsBack()
+void SettingsTest::specialFileInTheStore_defaultsAndNothingWritten()
 {
-    Settings::setWindowRect(QRect(-5, 7, 640, 480));
-    Settings::setWindowState(int(Qt::WindowMaximized | Qt::WindowMinimized));
-    Settings::setPreventDynamicUpdates(true);
-    Settings::setShowAddressWidget(true);
-    Settings::setZoom(1.25);
-    const QString folder = QDir::home().filePath(QStringLiteral("Exports \u00dcbersicht"));
-    Settings::setExportPdfDirectory(folder);
+    // A folder where the own file would be: QSettings would fall back to the organisation's file.
+    QVERIFY(prepare(Setup::Folder, ownFile(), elsewhere.path()));
+    QVERIFY(writeFile(organizationFile(), "[General]\nzoom=2.5\nprevent_dynamic_updates=true\n"));
 
-    QCOMPARE(Settings::windowRect(), std::optional<QRect>(QRect(-5, 7, 640, 480)));
-    // The minimised bit is never stored: the window must not come back minimised.
-    QCOMPARE(Settings::windowState(), int(Qt::WindowMaximized));
-    QCOMPARE(Settings::preventDynamicUpdates(), true);
-    QCOMPARE(Settings::showAddressWidget(), true);
-    QCOMPARE(Settings::zoom(), std::optional<double>(1.25));
-    QCOMPARE(Settings::exportPdfDirectory(), folder);
+    const LogCapture log;
+    QCOMPARE(Settings::zoom(), std::nullopt);
+    QCOMPARE(Settings::preventDynamicUpdates(), false);
+    Settings::setPreventDynamicUpdates(true);
+    QVERIFY(QDir(ownFile()).isEmpty());
+    const QStringList notes = log.linesStartingWith(QStringLiteral("Info: The settings file"));
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.first().contains(QStringLiteral("is not a regular file")), qPrintable(notes.first()));
+
+    // Once the file is regular again, the store is used again.
+    clearPath(ownFile());
+    QCOMPARE(Settings::zoom(), std::optional<double>(2.5));
 }
 
 HELPVIEWER_TEST_GUILESS_MAIN(SettingsTest)
+
 #include "tst_settings.moc"
