@@ -241,8 +241,14 @@ void HelpViewerPanel::zoomOut()
 
 void HelpViewerPanel::toggleFindInFiles(bool state)
 {
-    if (SearchWidget *bar = state ? findBar() : searchWidget.data())
-        bar->setVisible(state);
+    SearchWidget *bar = state ? findBar() : searchWidget.data();
+    if (!bar)
+        return;
+    // A hidden bar with the focus in it passes the focus on as Tab does, and the page takes a Tab as a move to its
+    // first link: it would scroll there and ring it. Given back first, the focus leaves the page where it is.
+    if (!state && webView && bar->isAncestorOf(QApplication::focusWidget()))
+        webView->setFocus(Qt::OtherFocusReason);
+    bar->setVisible(state);
 }
 
 void HelpViewerPanel::toggleShowAddressWidget(bool show)
