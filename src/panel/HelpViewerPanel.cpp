@@ -159,6 +159,7 @@ WaitingTopicBar *HelpViewerPanel::waitingBar()
     if (waitingTopicBar || !webView)
         return waitingTopicBar;
     waitingTopicBar = new WaitingTopicBar(webView);
+    webView->keepZoomLevelClearOf(waitingTopicBar);
     connect(waitingTopicBar, &WaitingTopicBar::showRequested, this, [this](int id) { showId(id, true); });
     return waitingTopicBar;
 }

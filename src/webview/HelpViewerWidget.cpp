@@ -34,6 +34,8 @@ HelpViewerWidget::HelpViewerWidget(QWidget *parent, const QUrl &defaultUrl)
     linkTargetOverlay->setObjectName(QStringLiteral("linkTargetOverlay"));
     zoomLevelOverlay = new ViewOverlay(this, ViewOverlay::Corner::TopRight);
     zoomLevelOverlay->setObjectName(QStringLiteral("zoomLevelOverlay"));
+    // The reader who cannot see the badge hears the level when it changes.
+    zoomLevelOverlay->setAnnounced(true);
     zoomLevelTimer = new QTimer(this);
     zoomLevelTimer->setObjectName(QStringLiteral("zoomLevelTimer"));
     zoomLevelTimer->setSingleShot(true);
@@ -139,6 +141,12 @@ void HelpViewerWidget::showZoomLevel(bool changed)
         zoomLevelOverlay->showMessage(tr("%1 %", "zoom level").arg(level));
     else
         zoomLevelOverlay->showMessage(QString());
+}
+
+void HelpViewerWidget::keepZoomLevelClearOf(QWidget *bar)
+{
+    if (zoomLevelOverlay)
+        zoomLevelOverlay->keepClearOf(bar);
 }
 
 void HelpViewerWidget::handleZoomLevelLingered()

@@ -37,6 +37,8 @@ public:
     void zoomIn();
     void zoomOut();
     void resetZoom();
+    // A bar floating over the top of the view: the zoom level stays clear of it.
+    void keepZoomLevelClearOf(QWidget *bar);
 
     static QWebEnginePage::FindFlags findFlags(bool caseSensitive, bool searchForward);
 
