@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -31,6 +32,8 @@ namespace {
 
 constexpr int toolRowHeight = 40;
 constexpr int toolBarIconSize = 20;
+// How often an id waits for the alias map to be read before it is looked up there.
+constexpr int aliasMapRetryMs = 100;
 
 // A bar of one tool row's height, hidden before it joins the layout: a shown panel would show a bar that was never
 // hidden on purpose.
@@ -89,6 +92,10 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
         bar->setVisible(true);
     connect(webView, &QWebEngineView::loadFinished, this, &HelpViewerPanel::buildHiddenBars,
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+
+    // Nothing to put out while the view says the help is not there.
+    connect(webView, &HelpViewerWidget::helpNotFoundShown, this,
+            [this] { setOutputActionsEnabled(!(outputJob && outputJob->isRunning())); });
 
     connect(this, &HelpViewerPanel::mouseMoveReceived, this, &HelpViewerPanel::handleMouseMoveReceived);
     // Where no global pointer position is to be had, the poller sees no leave: the windows' own events tell it.
@@ -192,10 +199,23 @@ void HelpViewerPanel::showId(int id, bool force)
         return;
     if (const std::optional<int> shown = displayPolicy.showId(id, force)) {
         webView->loadTopicForId(*shown);
+        noteUnmappedId(*shown);
         if (waitingTopicBar)
             waitingTopicBar->topicShown(*shown);
     }
     updateWaitingTopic();
+}
+
+void HelpViewerPanel::noteUnmappedId(int id)
+{
+    // The help's pages show their title page for an id they do not know, as designed; support should still learn
+    // of it. Asked only once the map has been read, so that showing an id never waits for the file.
+    if (!idMapper.isLoaded()) {
+        QTimer::singleShot(aliasMapRetryMs, this, [this, id] { noteUnmappedId(id); });
+        return;
+    }
+    if (!idMapper.contains(id))
+        qInfo() << "Help id" << id << "is not in the alias map; the help shows its title page.";
 }
 
 void HelpViewerPanel::handleMouseMoveReceived()
@@ -205,8 +225,10 @@ void HelpViewerPanel::handleMouseMoveReceived()
         return;
     const bool inside = pointerPresence->isPointerOverWindow();
     const std::optional<int> due = displayPolicy.pointerMoved(inside);
-    if (due && webView)
+    if (due && webView) {
         webView->loadTopicForId(*due);
+        noteUnmappedId(*due);
+    }
     updateWaitingTopic();
 }
 
@@ -357,6 +379,7 @@ void HelpViewerPanel::showExportFailedMessage()
 
 void HelpViewerPanel::setOutputActionsEnabled(bool enabled)
 {
+    enabled = enabled && !(webView && webView->isShowingHelpNotFound());
     if (exportPdfAction)
         exportPdfAction->setEnabled(enabled);
     if (printAction)

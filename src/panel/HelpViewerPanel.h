@@ -72,6 +72,7 @@ private slots:
 
 private:
     void updateWaitingTopic();
+    void noteUnmappedId(int id);
     void connectActions();
     void showOutputBusyMessage();
     void setOutputActionsEnabled(bool enabled);

@@ -118,6 +118,13 @@ bool HelpViewerWebEnginePage::acceptNavigationRequest(const QUrl &url, QWebEngin
 {
     switch (NavigationPolicy::decide(helpFolderPath, url, type, isMainFrame)) {
     case NavigationPolicy::Decision::Accept:
+        if (isMissingFile(url)) {
+            qInfo() << "The help file does not exist:" << LoggedUrl{url};
+            emit missingFileRequested(url);
+            return false;
+        }
+        if (isMainFrame)
+            emit mainFrameNavigationAccepted();
         return true;
     case NavigationPolicy::Decision::Ignore:
         return false;
@@ -133,6 +140,11 @@ bool HelpViewerWebEnginePage::acceptNavigationRequest(const QUrl &url, QWebEngin
         return false;
     }
     return false;
+}
+
+bool HelpViewerWebEnginePage::isMissingFile(const QUrl &url)
+{
+    return url.isLocalFile() && !QFileInfo(url.toLocalFile()).isFile();
 }
 
 bool HelpViewerWebEnginePage::eventFilter(QObject *watched, QEvent *event)

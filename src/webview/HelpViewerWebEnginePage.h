@@ -26,6 +26,16 @@ public:
     // is one for the view to load.
     bool handOverUnlessShown(const QUrl &url);
 
+    // A local file URL whose file is not there (or is a folder).
+    static bool isMissingFile(const QUrl &url);
+
+signals:
+    // A navigation to a file of the help that does not exist, refused: the view says so instead of the engine's
+    // broken page.
+    void missingFileRequested(const QUrl &url);
+    // The page itself is replaced.
+    void mainFrameNavigationAccepted();
+
 protected:
     bool acceptNavigationRequest(const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

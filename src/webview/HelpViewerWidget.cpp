@@ -1,6 +1,7 @@
 #include "webview/HelpViewerWidget.h"
 
 #include "core/Settings.h"
+#include "webview/HelpNotFoundPage.h"
 #include "webview/HelpViewerWebEnginePage.h"
 #include "webview/LinkTarget.h"
 #include "webview/NavigationPolicy.h"
@@ -8,6 +9,7 @@
 
 #include <QChildEvent>
 #include <QDebug>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QOpenGLWidget>
@@ -42,6 +44,13 @@ HelpViewerWidget::HelpViewerWidget(QWidget *parent, const QUrl &defaultUrl)
     zoomLevelTimer->setInterval(zoomLevelLingerMs);
     connect(zoomLevelTimer, &QTimer::timeout, this, &HelpViewerWidget::handleZoomLevelLingered);
     connect(page(), &QWebEnginePage::linkHovered, this, &HelpViewerWidget::handleLinkHovered);
+    if (auto *helpPage = qobject_cast<HelpViewerWebEnginePage *>(page())) {
+        connect(helpPage, &HelpViewerWebEnginePage::missingFileRequested, this, &HelpViewerWidget::showHelpNotFound);
+        connect(helpPage, &HelpViewerWebEnginePage::mainFrameNavigationAccepted, this,
+                &HelpViewerWidget::hideHelpNotFound);
+    }
+    // Another topic asked for, by the host, the reader's history or the help's own pages.
+    connect(this, &QWebEngineView::urlChanged, this, &HelpViewerWidget::hideHelpNotFound);
     // A new page under a resting pointer reports its own link, if any; the old target is gone.
     connect(this, &QWebEngineView::loadStarted, this, [this] { handleLinkHovered(QString()); });
     // The engine draws into a child that renders through OpenGL, made when the first page starts. A window shown
@@ -102,7 +111,44 @@ void HelpViewerWidget::handOverOrLoad(const QUrl &url)
     if (auto *helpPage = qobject_cast<HelpViewerWebEnginePage *>(page());
         helpPage && helpPage->handOverUnlessShown(url))
         return;
+    if (showIfMissing(url))
+        return;
     load(url);
+}
+
+bool HelpViewerWidget::showIfMissing(const QUrl &url)
+{
+    if (!HelpViewerWebEnginePage::isMissingFile(url))
+        return false;
+    qInfo() << "The help file does not exist:" << url.toLocalFile();
+    showHelpNotFound(url);
+    return true;
+}
+
+void HelpViewerWidget::showHelpNotFound(const QUrl &url)
+{
+    if (!notFoundPage)
+        notFoundPage = new HelpNotFoundPage(this);
+    const bool defaultPageMissing = url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery)
+        == defaultUrl.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery);
+    const bool wasShown = !notFoundPage->isHidden();
+    notFoundPage->showMissing(defaultPageMissing ? HelpNotFoundPage::Missing::Help : HelpNotFoundPage::Missing::Topic,
+                              url.toLocalFile());
+    if (!wasShown)
+        emit helpNotFoundShown(true);
+}
+
+void HelpViewerWidget::hideHelpNotFound()
+{
+    if (!notFoundPage || notFoundPage->isHidden())
+        return;
+    notFoundPage->hide();
+    emit helpNotFoundShown(false);
+}
+
+bool HelpViewerWidget::isShowingHelpNotFound() const
+{
+    return notFoundPage && !notFoundPage->isHidden();
 }
 
 void HelpViewerWidget::setZoom(double zoomFactor)

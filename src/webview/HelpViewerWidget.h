@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class HelpNotFoundPage;
 class QTimer;
 class QWheelEvent;
 class ViewOverlay;
@@ -42,6 +43,10 @@ public:
 
     static QWebEnginePage::FindFlags findFlags(bool caseSensitive, bool searchForward);
 
+    // The viewer's own page that says the help or a topic of it is not there covers the view: there is nothing to
+    // print or export.
+    bool isShowingHelpNotFound() const;
+
 public slots:
     void onSearchTermUpdated(const QString &newSearchString, bool caseSensitive, bool searchForward);
 
@@ -49,6 +54,7 @@ signals:
     void findTextFinished(bool textFound);
     // The engine's count for the same answer; activeMatch is 1-based, 0 when nothing matches.
     void matchesCounted(int activeMatch, int numberOfMatches);
+    void helpNotFoundShown(bool shown);
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
@@ -64,6 +70,10 @@ private:
     void showZoomLevel(bool changed);
     void handleZoomLevelLingered();
     void handleLinkHovered(const QString &url);
+    // True when the URL names a help file that is not there; the view then says so instead of loading it.
+    bool showIfMissing(const QUrl &url);
+    void showHelpNotFound(const QUrl &url);
+    void hideHelpNotFound();
 
     QUrl defaultUrl;
     // Engaged until the first load is made: the URL it will load, empty when nothing is to be loaded.
@@ -74,4 +84,6 @@ private:
     QPointer<ViewOverlay> linkTargetOverlay;
     QPointer<ViewOverlay> zoomLevelOverlay;
     QPointer<QTimer> zoomLevelTimer;
+    // Made when first needed.
+    QPointer<HelpNotFoundPage> notFoundPage;
 };
