@@ -9,6 +9,7 @@
 #include "panel/PointerPresence.h"
 #include "panel/WaitingTopicBar.h"
 #include "webview/AddressWidget.h"
+#include "webview/HelpViewerWebEnginePage.h"
 #include "webview/HelpViewerWidget.h"
 #include "webview/SearchWidget.h"
 
@@ -93,6 +94,10 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
     connect(webView, &QWebEngineView::loadFinished, this, &HelpViewerPanel::buildHiddenBars,
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 
+    if (auto *helpPage = qobject_cast<HelpViewerWebEnginePage *>(webView->page())) {
+        connect(helpPage, &HelpViewerWebEnginePage::desktopCouldNotOpen, this,
+                [this](const QUrl &url) { exportBar()->showLinkNotOpened(url); });
+    }
     // Nothing to put out while the view says the help is not there.
     connect(webView, &HelpViewerWidget::helpNotFoundShown, this,
             [this] { setOutputActionsEnabled(!(outputJob && outputJob->isRunning())); });

@@ -14,10 +14,6 @@
 
 namespace {
 
-void handToDesktop(const QUrl &url)
-{
-    QDesktopServices::openUrl(NavigationPolicy::urlForDesktop(url));
-}
 
 void logBlocked(const QUrl &url)
 {
@@ -93,6 +89,31 @@ HelpViewerWebEnginePage::HelpViewerWebEnginePage(const QUrl &startUrl, QObject *
 HelpViewerWebEnginePage::~HelpViewerWebEnginePage()
 {
     qApp->removeEventFilter(this);
+}
+
+void HelpViewerWebEnginePage::handToDesktop(const QUrl &url)
+{
+    const QUrl handed = NavigationPolicy::urlForDesktop(url);
+    if (!QDesktopServices::openUrl(handed)) {
+        qInfo() << "The desktop could not open the URL:" << LoggedUrl{handed};
+        emit desktopCouldNotOpen(handed);
+    }
+}
+
+bool HelpViewerWebEnginePage::openWebOrMailLink(const QUrl &url)
+{
+    if (!isWebOrMailLink(url))
+        return false;
+    handToDesktop(url);
+    return true;
+}
+
+bool HelpViewerWebEnginePage::isWebOrMailLink(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    return url.isValid()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
+        && NavigationPolicy::mayOpenOnDesktop(url, NavigationPolicy::nativeProgramRules());
 }
 
 bool HelpViewerWebEnginePage::handOverUnlessShown(const QUrl &url)

@@ -26,6 +26,11 @@ public:
     // is one for the view to load.
     bool handOverUnlessShown(const QUrl &url);
 
+    // For the reader's own choice in the link's context menu: a web or mail link goes to its program. False for
+    // any other URL, which is left alone.
+    bool openWebOrMailLink(const QUrl &url);
+    static bool isWebOrMailLink(const QUrl &url);
+
     // A local file URL whose file is not there (or is a folder).
     static bool isMissingFile(const QUrl &url);
 
@@ -35,6 +40,8 @@ signals:
     void missingFileRequested(const QUrl &url);
     // The page itself is replaced.
     void mainFrameNavigationAccepted();
+    // The desktop has no program for a URL handed to it (no web browser, no mail program): the reader should know.
+    void desktopCouldNotOpen(const QUrl &url);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame) override;
@@ -44,6 +51,7 @@ private slots:
     void handleLoadFinished(bool pageLoadedSuccessfully);
 
 private:
+    void handToDesktop(const QUrl &url);
     void noteReaderGesture(QObject *watched, const QEvent *event);
 
     QString helpFolderPath;

@@ -7,7 +7,11 @@
 #include "webview/NavigationPolicy.h"
 #include "webview/ViewOverlay.h"
 
+#include <QAction>
 #include <QChildEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QWebEngineContextMenuRequest>
 #include <QDebug>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -273,6 +277,32 @@ void HelpViewerWidget::wheelEvent(QWheelEvent *event)
             zoomOut();
     }
     QWidget::wheelEvent(event);
+}
+
+QMenu *HelpViewerWidget::createContextMenu()
+{
+    QMenu *menu = createStandardContextMenu();
+    auto *helpPage = qobject_cast<HelpViewerWebEnginePage *>(page());
+    const QWebEngineContextMenuRequest *request = lastContextMenuRequest();
+    const QUrl link = request ? request->linkUrl() : QUrl();
+    if (!helpPage || !HelpViewerWebEnginePage::isWebOrMailLink(link))
+        return menu;
+    auto *open = new QAction(link.scheme() == QLatin1String("mailto") ? tr("Open Link in &Mail Program")
+                                                                      : tr("Open Link in Web &Browser"),
+                             menu);
+    open->setObjectName(QStringLiteral("openLinkOnDesktopAction"));
+    connect(open, &QAction::triggered, helpPage, [helpPage, link] { helpPage->openWebOrMailLink(link); });
+    // Beside Copy Link Address, before it, as browsers put opening first.
+    QAction *copy = page()->action(QWebEnginePage::CopyLinkToClipboard);
+    menu->insertAction(menu->actions().contains(copy) ? copy : nullptr, open);
+    return menu;
+}
+
+void HelpViewerWidget::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void HelpViewerWidget::childEvent(QChildEvent *event)

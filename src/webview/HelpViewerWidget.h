@@ -9,6 +9,7 @@
 #include <optional>
 
 class HelpNotFoundPage;
+class QMenu;
 class QTimer;
 class QWheelEvent;
 class ViewOverlay;
@@ -47,6 +48,9 @@ public:
     // print or export.
     bool isShowingHelpNotFound() const;
 
+    // The engine's context menu, with a web or mail link's own entry to open it in its program.
+    QMenu *createContextMenu();
+
 public slots:
     void onSearchTermUpdated(const QString &newSearchString, bool caseSensitive, bool searchForward);
 
@@ -58,6 +62,7 @@ signals:
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void childEvent(QChildEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
