@@ -2,6 +2,7 @@
 #include "TestMain.h"
 #include "ViewerProcess.h"
 #include "app/MainWindow.h"
+#include "ui/GlyphIcons.h"
 #include "ui/ToolbarIcons.h"
 
 #include <QCursor>
@@ -118,6 +119,8 @@ private slots:
     void everyIcon_standsOutFromTheWindow();
     void disabledIcons_clearlyDimmer_data();
     void disabledIcons_clearlyDimmer();
+    void barGlyphs_drawnAtEveryDensity_data();
+    void barGlyphs_drawnAtEveryDensity();
 };
 
 void ToolbarIconsTest::initTestCase()
@@ -270,6 +273,35 @@ void ToolbarIconsTest::disabledIcons_clearlyDimmer()
     const double disabled = meanDistanceFromWindow(icon, QIcon::Disabled, window);
     QVERIFY2(disabled > 0 && disabled <= mostDisabledShare * enabled,
              qPrintable(QStringLiteral("enabled %1, disabled %2").arg(enabled).arg(disabled)));
+}
+
+void ToolbarIconsTest::barGlyphs_drawnAtEveryDensity_data()
+{
+    QTest::addColumn<QIcon>("glyph");
+    QTest::addColumn<qreal>("density");
+
+    for (const qreal density : {1.0, 2.0, 3.0}) {
+        QTest::addRow("close at %g", density) << GlyphIcons::closeIcon() << density;
+        QTest::addRow("information at %g", density) << GlyphIcons::informationIcon() << density;
+    }
+}
+
+void ToolbarIconsTest::barGlyphs_drawnAtEveryDensity()
+{
+    QFETCH(QIcon, glyph);
+    QFETCH(qreal, density);
+
+    constexpr int side = 16;
+    const QPixmap drawn = glyph.pixmap(QSize(side, side), density);
+    // Drawn for the screen's pixels, not a small picture scaled up.
+    QCOMPARE(drawn.size(), QSize(side, side) * density);
+    const QImage image = drawn.toImage();
+    int solid = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            solid += qAlpha(image.pixel(x, y)) == 255 ? 1 : 0;
+    }
+    QVERIFY(solid > 0);
 }
 
 HELPVIEWER_TEST_MAIN(ToolbarIconsTest)

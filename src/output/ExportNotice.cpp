@@ -1,12 +1,13 @@
 #include "output/ExportNotice.h"
 
+#include "ui/GlyphIcons.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStyle>
 #include <QToolButton>
 #include <QUrl>
 
@@ -40,7 +41,7 @@ ExportNotice::ExportNotice(QWidget *parent)
 
     auto *closeButton = new QToolButton;
     closeButton->setObjectName(QStringLiteral("closeExportNoticeButton"));
-    closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    closeButton->setIcon(GlyphIcons::closeIcon());
     closeButton->setAutoRaise(true);
     closeButton->setToolTip(tr("Close"));
     closeButton->setAccessibleName(tr("Close"));

@@ -1,5 +1,7 @@
 #include "panel/WaitingTopicBar.h"
 
+#include "ui/GlyphIcons.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
@@ -68,7 +70,7 @@ WaitingTopicBar::WaitingTopicBar(QWidget *overlaid)
 
     auto *iconLabel = new QLabel(this);
     const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    iconLabel->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(iconSize));
+    iconLabel->setPixmap(GlyphIcons::informationIcon().pixmap(QSize(iconSize, iconSize), devicePixelRatioF()));
 
     messageLabel = new QLabel(this);
     messageLabel->setTextFormat(Qt::RichText);
@@ -81,7 +83,7 @@ WaitingTopicBar::WaitingTopicBar(QWidget *overlaid)
 
     closeButton = new QToolButton(this);
     closeButton->setObjectName(QStringLiteral("waitingTopicCloseButton"));
-    closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
+    closeButton->setIcon(GlyphIcons::closeIcon());
     closeButton->setAutoRaise(true);
     retranslate();
 
