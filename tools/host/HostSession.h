@@ -44,6 +44,7 @@ private:
     void handleStdinReadable();
     void handleViewerFinished(int exitCode, QProcess::ExitStatus status);
     void feedLine(const QByteArray &line);
+    void printPrompt() const;
     void runPending();
     void send(const QByteArray &payload);
     void beginQuit();
@@ -63,4 +64,6 @@ private:
     QTimer killTimer;
     QTimer quitTimer;
     bool quitting = false;
+    // Standard input is a terminal: a person types the commands.
+    bool interactive = false;
 };
