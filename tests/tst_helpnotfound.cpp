@@ -108,8 +108,14 @@ void HelpNotFoundTest::missing_saysSoAndPutsNothingOut()
     QVERIFY2(text.contains(heading), qPrintable(text));
     QVERIFY2(text.contains(QDir::toNativeSeparators(missingPath).toHtmlEscaped()), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("administrator")), qPrintable(text));
-    // It covers the whole view, and there is nothing to print or export.
-    QCOMPARE(notFoundPage(window)->geometry(), window.panel->topicView()->rect());
+    // It covers the whole view, above the engine's drawing surface, and there is nothing to print or export.
+    HelpNotFoundPage *page = notFoundPage(window);
+    QCOMPARE(page->geometry(), window.panel->topicView()->rect());
+    const auto onTop = [&] {
+        QWidget *shown = window.panel->topicView()->childAt(page->geometry().center());
+        return shown && (shown == page || page->isAncestorOf(shown));
+    };
+    QTRY_VERIFY(onTop());
     QVERIFY(window.outputActionsDisabled());
 
     // Another topic that is there takes its place and can be put out again.

@@ -311,11 +311,13 @@ void HelpViewerWidget::childEvent(QChildEvent *event)
     // go to that child, not to the view.
     if (event->added() && event->child()->isWidgetType()) {
         event->child()->installEventFilter(this);
-        // A new drawing surface would cover the overlays that are showing.
+        // A new drawing surface would cover the page of the viewer's own and the overlays that are showing.
         QTimer::singleShot(0, this, [this] {
-            for (ViewOverlay *overlay : {linkTargetOverlay.data(), zoomLevelOverlay.data()}) {
-                if (overlay && overlay->isVisible())
-                    overlay->raise();
+            for (QWidget *above : {static_cast<QWidget *>(notFoundPage.data()),
+                                   static_cast<QWidget *>(linkTargetOverlay.data()),
+                                   static_cast<QWidget *>(zoomLevelOverlay.data())}) {
+                if (above && !above->isHidden())
+                    above->raise();
             }
         });
     }
