@@ -15,7 +15,7 @@ namespace {
 
 HelpNotFoundPage *notFoundPage(const PanelWindow &window)
 {
-    return window.panel->topicView()->findChild<HelpNotFoundPage *>();
+    return window.panel->getWebView()->findChild<HelpNotFoundPage *>();
 }
 
 bool notFoundShown(const PanelWindow &window)
@@ -110,9 +110,9 @@ void HelpNotFoundTest::missing_saysSoAndPutsNothingOut()
     QVERIFY2(text.contains(QLatin1String("administrator")), qPrintable(text));
     // It covers the whole view, above the engine's drawing surface, and there is nothing to print or export.
     HelpNotFoundPage *page = notFoundPage(window);
-    QCOMPARE(page->geometry(), window.panel->topicView()->rect());
+    QCOMPARE(page->geometry(), window.panel->getWebView()->rect());
     const auto onTop = [&] {
-        QWidget *shown = window.panel->topicView()->childAt(page->geometry().center());
+        QWidget *shown = window.panel->getWebView()->childAt(page->geometry().center());
         return shown && (shown == page || page->isAncestorOf(shown));
     };
     QTRY_VERIFY(onTop());

@@ -50,7 +50,7 @@ bool LinkNoticeTest::pointAtLink(const PanelWindow &window, const QString &id)
               .toList();
     if (centre.size() != 2)
         return false;
-    const QPoint target = window.panel->topicView()->mapToGlobal(
+    const QPoint target = window.panel->getWebView()->mapToGlobal(
         QPoint(qRound(centre.at(0).toDouble()), qRound(centre.at(1).toDouble())));
     return QCursor::pos() == target
         || xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(target.x()),

@@ -36,7 +36,7 @@ public:
     explicit Viewer(const QUrl &defaultPage = sampleDefaultPage())
         : panelWindow(defaultPage)
         , panel(panelWindow.panel)
-        , view(panel->topicView())
+        , view(panel->getWebView())
         , defaultPage(defaultPage)
     {
         // After the panel's own connection, so a count follows the panel's handling of the move.
@@ -207,7 +207,7 @@ void WaitingTopicTest::bar_followsTheHeldId()
             QVERIFY2(viewer.closeButton()->isVisible(), where.constData());
             QTest::mouseClick(viewer.closeButton(), Qt::LeftButton);
         } else if (verb == QLatin1String("held")) {
-            QVERIFY2(heldText(viewer.panel->heldHelpId()) == argument, where.constData());
+            QVERIFY2(heldText(viewer.panel->getPendingHelpId()) == argument, where.constData());
             continue;
         } else if (verb == QLatin1String("bar")) {
             if (argument == QLatin1String("-")) {
@@ -308,14 +308,14 @@ void WaitingTopicTest::zoomLevel_isAnnouncedAndClearOfTheBar()
     QVERIFY(viewer.showAndLoad());
     viewer.panel->showId(1008, false);
     QVERIFY(viewer.bar() && viewer.bar()->isVisible());
-    auto *zoomLevel = viewer.panel->topicView()->findChild<ViewOverlay *>(QStringLiteral("zoomLevelOverlay"));
+    auto *zoomLevel = viewer.panel->getWebView()->findChild<ViewOverlay *>(QStringLiteral("zoomLevelOverlay"));
     QVERIFY(zoomLevel);
 
     QTRY_VERIFY(QAccessible::isActive());
     announcements.clear();
     const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(recordAnnouncement);
-    viewer.panel->topicView()->zoomIn();
-    viewer.panel->topicView()->zoomOut();
+    viewer.panel->getWebView()->zoomIn();
+    viewer.panel->getWebView()->zoomOut();
     QAccessible::installUpdateHandler(previous);
 
     QCOMPARE(announcements.size(), 2);
