@@ -4,6 +4,7 @@
 #include "app/StartupOptions.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 namespace {
 
@@ -204,7 +205,12 @@ void CommandLineTest::viewer()
 
     if (connectsToHost)
         QVERIFY2(viewer.waitForConnection(), logText().constData());
-    const QString loadPrefix = QStringLiteral("Info: Loading of URL ");
+    // A default page that is not there (the installed help, on a machine without it) is not loaded: the viewer
+    // says so on a page of its own and logs the file it looked for.
+    const QString loadedFile = QUrl(loadedUrl).adjusted(QUrl::RemoveFragment).toLocalFile();
+    const bool missing = !QFileInfo::exists(loadedFile);
+    const QString loadPrefix
+        = missing ? QStringLiteral("Info: The help file does not exist: ") : QStringLiteral("Info: Loading of URL ");
     QVERIFY2(viewer.waitForLogLine(loadPrefix), logText().constData());
     QVERIFY(viewer.isRunning());
 
@@ -214,7 +220,12 @@ void CommandLineTest::viewer()
     const QStringList loadLines = lines.filter(loadPrefix);
     QCOMPARE(loadLines.size(), 1);
     QString loadLine;
-    QDebug(&loadLine) << "Loading of URL '" << QUrl(loadedUrl) << "' finished ";
+    if (missing) {
+        QDebug(&loadLine) << "The help file does not exist:" << loadedFile;
+        loadLine = loadLine.trimmed();
+    }
+    else
+        QDebug(&loadLine) << "Loading of URL '" << QUrl(loadedUrl) << "' finished ";
     QVERIFY2(loadLines.first().startsWith(QStringLiteral("Info: ") + loadLine), qPrintable(loadLines.first()));
     // The viewer connects to its host while the window is built; a wrong count sends it to the default port.
     QCOMPARE(bool(viewer.connection()), connectsToHost);

@@ -760,13 +760,15 @@ void NavigationTest::otherSchemesAndBadUrls_neverLoad()
 
 void NavigationTest::failedLoad_logsUnsuccessfully()
 {
+    // The page itself goes to a topic that is not there: the navigation is refused (the viewer says so on a page
+    // of its own), and the load it began ends unsuccessfully.
     const QUrl missing = fileUrl(QStringLiteral("Help/Content/Missing.htm"));
     QSignalSpy loads(panel->getWebView(), &QWebEngineView::loadFinished);
-    panel->showUrl(missing);
+    runJavaScript(page(), QStringLiteral("location.href = '%1'; 1").arg(missing.toString(QUrl::FullyEncoded)));
     QVERIFY(loads.wait(loadTimeout));
     QCOMPARE(loads.first().first().toBool(), false);
     QCOMPARE(log->linesStartingWith(QStringLiteral("Info: Loading of URL")).last(),
-             loadLine(missing, " unsuccessfully"));
+             loadLine(page()->url(), " unsuccessfully"));
 }
 
 void NavigationTest::eightActions_hidden()

@@ -39,35 +39,6 @@ bool choosePdfFile(QPrintDialog *dialog, const QString &path)
     return true;
 }
 
-// The printed page shows the bare topic when it has text on it but not the dark banner that runs across the
-// top of the default page around it. The printout is an image, so this is read from its pixels.
-struct PrintedPage
-{
-    bool hasContent = false;
-    bool hasBanner = false;
-};
-
-PrintedPage readPrintedPage(const QImage &page)
-{
-    constexpr int darkLightness = 110;
-    constexpr double bannerShare = 0.7;
-    constexpr int minimumDarkPixels = 50;
-    PrintedPage result;
-    int darkPixels = 0;
-    for (int y = 0; y < page.height(); ++y) {
-        int darkInRow = 0;
-        for (int x = 0; x < page.width(); ++x) {
-            if (page.pixelColor(x, y).lightness() < darkLightness)
-                ++darkInRow;
-        }
-        darkPixels += darkInRow;
-        if (y < page.height() / 4 && darkInRow > bannerShare * page.width())
-            result.hasBanner = true;
-    }
-    result.hasContent = darkPixels >= minimumDarkPixels;
-    return result;
-}
-
 } // namespace
 
 class PrintTest final : public QObject
@@ -145,7 +116,7 @@ void PrintTest::acceptedDialog_printsBareTopicAndIgnoresPageRequests()
     QVERIFY2(idleUnderDialog, "the ignored request changed the state under the open dialog");
     QVERIFY(window.isBusy());
 
-    // And again while the job runs; printing a page image takes seconds, the request milliseconds.
+    // And again while the job runs: loading and writing the topic take far longer than the request.
     QVERIFY(runJavaScript(window.page(), QStringLiteral("window.print(); 1")).isValid());
     QVERIFY(window.isBusy());
     QCOMPARE(log.lines().count(ignored), 1);
@@ -154,10 +125,12 @@ void PrintTest::acceptedDialog_printsBareTopicAndIgnoresPageRequests()
     QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
     const QString pageSize = pdfPageSize(target);
     QVERIFY2(isA4(pageSize), qPrintable(pageSize));
-    constexpr int pixelCheckDpi = 18;
-    const PrintedPage printed = readPrintedPage(pdfFirstPage(target, pixelCheckDpi));
-    QVERIFY2(printed.hasContent, "the printed page is blank");
-    QVERIFY2(!printed.hasBanner, "the page around the topic was printed");
+    // A print to a PDF file holds the text, as an export does: the bare topic, not the page around it with its
+    // banner and contents.
+    const QString text = pdfText(target);
+    QVERIFY2(text.contains(QLatin1String("Drawing Walls")), qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1String("User Guide")) && !text.contains(QLatin1String("Contents")),
+             qPrintable(text));
 }
 
 namespace {
