@@ -68,9 +68,8 @@ WaitingTopicBar::WaitingTopicBar(QWidget *overlaid)
     setAutoFillBackground(false);
     setFocusPolicy(Qt::NoFocus);
 
-    auto *iconLabel = new QLabel(this);
-    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    iconLabel->setPixmap(GlyphIcons::informationIcon().pixmap(QSize(iconSize, iconSize), devicePixelRatioF()));
+    iconLabel = new QLabel(this);
+    updateIcon();
 
     messageLabel = new QLabel(this);
     messageLabel->setTextFormat(Qt::RichText);
@@ -169,9 +168,18 @@ void WaitingTopicBar::resizeEvent(QResizeEvent *event)
     updateText();
 }
 
+void WaitingTopicBar::updateIcon()
+{
+    // A picture, not an icon: drawn again in the colours of a new palette.
+    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    iconLabel->setPixmap(GlyphIcons::informationIcon().pixmap(QSize(iconSize, iconSize), devicePixelRatioF()));
+}
+
 void WaitingTopicBar::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        updateIcon();
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LanguageChange)

@@ -46,8 +46,10 @@ private:
     void retranslate();
     void followOverlaid();
     void updateText();
+    void updateIcon();
 
     QPointer<QWidget> overlaid;
+    QLabel *iconLabel = nullptr;
     QLabel *messageLabel = nullptr;
     QPushButton *showButton = nullptr;
     QToolButton *closeButton = nullptr;
