@@ -357,8 +357,9 @@ void PdfExportTest::pagePrintRequestWhileExporting_ignoredAndExportGoesOn()
     const LogCapture log;
     QVERIFY(runJavaScript(window.page(), QStringLiteral("window.print(); window.print(); 1")).isValid());
     QVERIFY2(window.isBusy(), "the print request did not meet the running export");
-    QCOMPARE(log.lines().count(QStringLiteral(
-                 "Debug: Ignored a page's print request while a print, an export or a dialog was open.")),
+    QCOMPARE(log.linesStartingWith(
+                    QStringLiteral("Debug: Did not print for the page without a click or key press of the reader"))
+                 .size(),
              1);
 
     // Another output asked for by the program meets the busy box, one at a time however often it is asked.

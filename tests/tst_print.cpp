@@ -86,8 +86,9 @@ void PrintTest::acceptedDialog_printsBareTopicAndIgnoresPageRequests()
     QVERIFY(window.show(shown));
     const QString target = output.filePath(QStringLiteral("printed.pdf"));
 
+    // The page's requests come without the reader's click: refused by the page, logged once.
     const QString ignored
-        = QStringLiteral("Debug: Ignored a page's print request while a print, an export or a dialog was open.");
+        = QStringLiteral("Debug: Did not print for the page without a click or key press of the reader");
     const LogCapture log;
     bool requested = false;
     bool idleUnderDialog = false;
@@ -104,7 +105,7 @@ void PrintTest::acceptedDialog_printsBareTopicAndIgnoresPageRequests()
             requested = true;
             return false;
         }
-        if (!log.lines().contains(ignored))
+        if (log.linesStartingWith(ignored).isEmpty())
             return false;
         idleUnderDialog = !window.isOutputRunning() && window.outputActionsEnabled();
         if (!clickButton(dialog, QDialogButtonBox::AcceptRole))
@@ -119,7 +120,7 @@ void PrintTest::acceptedDialog_printsBareTopicAndIgnoresPageRequests()
     // And again while the job runs: loading and writing the topic take far longer than the request.
     QVERIFY(runJavaScript(window.page(), QStringLiteral("window.print(); 1")).isValid());
     QVERIFY(window.isBusy());
-    QCOMPARE(log.lines().count(ignored), 1);
+    QCOMPARE(log.linesStartingWith(ignored).size(), 1);
 
     QTRY_VERIFY_WITH_TIMEOUT(window.isIdle(), outputTimeout);
     QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
@@ -149,7 +150,8 @@ qint64 residentKiB()
 
 } // namespace
 
-// A page that asks to print every 5 ms while the print dialog is open gets one dialog and nothing more.
+// A page that asks to print every 5 ms, before and while the reader's print dialog is open, gets no dialog of its
+// own.
 void PrintTest::pagePrintRequestStorm_oneDialogAndBoundedMemory()
 {
     constexpr int stormRequests = 300;
@@ -192,6 +194,8 @@ void PrintTest::pagePrintRequestStorm_oneDialogAndBoundedMemory()
     });
     window.page()->runJavaScript(QStringLiteral(
         "window.stormCount = 0; window.storm = setInterval(() => { ++window.stormCount; window.print(); }, 5);"));
+    // The page's requests open nothing on their own; the reader's print opens the one dialog they meet.
+    window.printAction()->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(driver.finished(), outputTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(window.isIdle(), outputTimeout);
     QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
@@ -199,8 +203,9 @@ void PrintTest::pagePrintRequestStorm_oneDialogAndBoundedMemory()
              qPrintable(QStringLiteral("%1 windows, %2 before").arg(windowsDuringStorm).arg(windowsBefore)));
     QVERIFY2(memoryAfterStorm - memoryAtDialog < memoryBoundKiB,
              qPrintable(QStringLiteral("%1 KiB more").arg(memoryAfterStorm - memoryAtDialog)));
-    QCOMPARE(log.lines().count(QStringLiteral(
-                 "Debug: Ignored a page's print request while a print, an export or a dialog was open.")),
+    QCOMPARE(log.linesStartingWith(
+                    QStringLiteral("Debug: Did not print for the page without a click or key press of the reader"))
+                 .size(),
              1);
 }
 

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "TestTools.h"
 #include "ViewerProcess.h"
+#include "core/AppInfo.h"
 #include "core/SettingsKeys.h"
 
 #include <QDir>
@@ -150,9 +151,9 @@ void ViewerLifetimeTest::closedWhilePrinting_printFinishesThenProcessEnds()
     QTemporaryDir help;
     QVERIFY(help.isValid());
     QVERIFY(writeFile(help.filePath(QStringLiteral("Default.htm")),
-                      "<html><head><title>Long Topic</title></head><body><h1>Print</h1>"
-                      "<script>setTimeout(() => window.print(), 200);</script>"
-                      "</body></html>"));
+                      "<html><head><title>Long Topic</title></head><body>"
+                      "<button style='position:fixed; left:0; top:0; width:100%; height:100%'"
+                      " onclick='window.print()'>Print</button></body></html>"));
     QByteArray topic = "<html><body><h1>Title page</h1>";
     for (int i = 0; i < 300; ++i)
         topic += "<p>Walls, doors and windows of the model are drawn in layers: paragraph " + QByteArray::number(i)
@@ -164,6 +165,14 @@ void ViewerLifetimeTest::closedWhilePrinting_printFinishesThenProcessEnds()
     ViewerProcess viewer;
     viewer.start(viewer.hostArguments(QUrl::fromLocalFile(help.filePath(QStringLiteral("Default.htm"))).toString()));
     QVERIFY(viewer.waitForConnection());
+    // A page prints only at the reader's click: one on the page, which is a button all over.
+    QVERIFY(viewer.waitForLogLine(QStringLiteral("Default.htm\") ' finished  successfully.")));
+    const QString mainWindow = windowNamed(viewer, AppInfo::applicationName());
+    QVERIFY(!mainWindow.isEmpty());
+    constexpr int inPage = 300;
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow, QStringLiteral("--sync"),
+                     QString::number(inPage), QString::number(inPage)}));
+    QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
     // The print dialog, answered with its default: print to a PDF file in HOME, named after the page.
     const QString dialog = windowNamed(viewer, QStringLiteral("Print"));
     QVERIFY2(!dialog.isEmpty(), "no print dialog");

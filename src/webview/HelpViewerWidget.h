@@ -30,6 +30,9 @@ public:
     static constexpr double zoomOutStep = 1.0 / 1.1;
     // How long the zoom level stays in view after a change back to 100 %.
     static constexpr int zoomLevelLingerMs = 1500;
+    // How long the page may take to answer, once the host or the reader has asked for a load, before its renderer
+    // counts as stuck (a script that never ends) and is replaced.
+    static constexpr int unresponsivePageMs = 3000;
 
     const QUrl &getDefaultUrl() const { return defaultUrl; }
     void loadDefaultTopic();
@@ -79,6 +82,9 @@ private:
     bool showIfMissing(const QUrl &url);
     void showHelpNotFound(const QUrl &url);
     void hideHelpNotFound();
+    void watchForStuckPage(const QUrl &url);
+    void handleStuckPage(quint64 probe);
+    void handleRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
 
     QUrl defaultUrl;
     // Engaged until the first load is made: the URL it will load, empty when nothing is to be loaded.
@@ -91,4 +97,9 @@ private:
     QPointer<QTimer> zoomLevelTimer;
     // Made when first needed.
     QPointer<HelpNotFoundPage> notFoundPage;
+    // The newest load asked for, while the page has not yet shown that it answers; its probe's number.
+    std::optional<QUrl> unansweredLoad;
+    quint64 loadProbe = 0;
+    // The load to make in the fresh renderer, once the stuck one has gone.
+    std::optional<QUrl> loadAfterRestart;
 };

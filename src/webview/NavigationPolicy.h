@@ -47,6 +47,10 @@ bool mayRequest(const QString &helpFolderPath, const QUrl &url, QWebEngineUrlReq
 // named local file), a local file by its resolved path (what was checked), anything else as it is.
 QUrl urlForDesktop(const QUrl &url);
 
+// A mail link as the desktop gets it: read decoded, as a mail program reads it, with only to, cc, bcc, subject
+// and body (any separator, any letter case), no line break but in the body, and encoded anew.
+QUrl cleanedMailLink(const QUrl &url);
+
 // True for the URLs the view may be asked to load: files, and what the desktop may open.
 bool isLoadable(const QUrl &url);
 
