@@ -223,8 +223,7 @@ void CommandLineTest::viewer()
     if (missing) {
         QDebug(&loadLine) << "The help file does not exist:" << loadedFile;
         loadLine = loadLine.trimmed();
-    }
-    else
+    } else
         QDebug(&loadLine) << "Loading of URL '" << QUrl(loadedUrl) << "' finished ";
     QVERIFY2(loadLines.first().startsWith(QStringLiteral("Info: ") + loadLine), qPrintable(loadLines.first()));
     // The viewer connects to its host while the window is built; a wrong count sends it to the default port.

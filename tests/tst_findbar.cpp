@@ -272,14 +272,14 @@ void FindBarTest::closeKeepsReadersPlace()
     // Read once the page has taken the focus: a link given the focus would have been scrolled to by then.
     QTRY_COMPARE_WITH_TIMEOUT(runJavaScript(page, QStringLiteral("document.hasFocus()")).toBool(), true,
                               PanelTestTools::loadTimeout);
-    QCOMPARE(runJavaScript(page, QStringLiteral("document.activeElement.tagName")).toString(),
-             QStringLiteral("BODY"));
+    QCOMPARE(runJavaScript(page, QStringLiteral("document.activeElement.tagName")).toString(), QStringLiteral("BODY"));
     QCOMPARE(scrollY(), before);
     QCOMPARE(runJavaScript(page, QStringLiteral("window.getSelection().toString()")).toString(),
              QStringLiteral("palette"));
     // The match selected is the third.
-    QCOMPARE(runJavaScript(page, QStringLiteral("[...document.querySelectorAll('p')].indexOf("
-                                                "window.getSelection().anchorNode.parentElement)"))
+    QCOMPARE(runJavaScript(page,
+                           QStringLiteral("[...document.querySelectorAll('p')].indexOf("
+                                          "window.getSelection().anchorNode.parentElement)"))
                  .toInt(),
              2);
 }

@@ -70,9 +70,9 @@ void HelpNotFoundTest::missing_saysSoAndPutsNothingOut_data()
         << sampleFolder + QStringLiteral("/Content/Walls/No_Such_Topic.htm")
         << QStringLiteral("This help topic could not be found");
     QTest::newRow("plain path to the help") << sample << QString() << QString() << QString();
-    QTest::newRow("plain path, help missing") << QStringLiteral("%1/Gone/Default.htm") << QString()
-                                              << QStringLiteral("%1/Gone/Default.htm")
-                                              << QStringLiteral("The help could not be found");
+    QTest::newRow("plain path, help missing")
+        << QStringLiteral("%1/Gone/Default.htm") << QString() << QStringLiteral("%1/Gone/Default.htm")
+        << QStringLiteral("The help could not be found");
 }
 
 void HelpNotFoundTest::missing_saysSoAndPutsNothingOut()

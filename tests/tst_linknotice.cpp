@@ -31,22 +31,24 @@ void LinkNoticeTest::initTestCase()
 {
     QVERIFY(root.isValid());
     const QString path = root.filePath(QStringLiteral("Help/Default.htm"));
-    QVERIFY(writeFile(path, "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Links</title></head>"
-                            "<body style='margin: 0'>"
-                            "<a id='web' style='display: block; height: 80px' href='https://example.org/guide'>Web</a>"
-                            "<a id='mail' style='display: block; height: 80px'"
-                            " href='mailto:support@example.org?subject=Walls&amp;attach=/etc/passwd'>Mail</a>"
-                            "</body></html>"));
+    QVERIFY(writeFile(path,
+                      "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Links</title></head>"
+                      "<body style='margin: 0'>"
+                      "<a id='web' style='display: block; height: 80px' href='https://example.org/guide'>Web</a>"
+                      "<a id='mail' style='display: block; height: 80px'"
+                      " href='mailto:support@example.org?subject=Walls&amp;attach=/etc/passwd'>Mail</a>"
+                      "</body></html>"));
     pageUrl = QUrl::fromLocalFile(path);
 }
 
 bool LinkNoticeTest::pointAtLink(const PanelWindow &window, const QString &id)
 {
     const QVariantList centre
-        = runJavaScript(window.page(), QStringLiteral("(function () { var r = document.getElementById('%1')"
-                                                      ".getBoundingClientRect();"
-                                                      "return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-                                           .arg(id))
+        = runJavaScript(window.page(),
+                        QStringLiteral("(function () { var r = document.getElementById('%1')"
+                                       ".getBoundingClientRect();"
+                                       "return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                            .arg(id))
               .toList();
     if (centre.size() != 2)
         return false;
@@ -65,7 +67,8 @@ void LinkNoticeTest::linkNotOpened_saysSo_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("web link clicked") << QStringLiteral("web") << false << QString()
-                                      << QStringLiteral("No web browser could be found to open https://example.org/guide.");
+                                      << QStringLiteral(
+                                             "No web browser could be found to open https://example.org/guide.");
     QTest::newRow("web link from its menu")
         << QStringLiteral("web") << true << QStringLiteral("Open Link in Web &Browser")
         << QStringLiteral("No web browser could be found to open https://example.org/guide.");

@@ -83,8 +83,8 @@ double visibleShare(const QImage &button, const QSize &iconSize, const QColor &w
     return double(visible) / (iconSize.width() * iconSize.height());
 }
 
-// How far the icon's pixels lie from the window colour in lightness, as the eye sees it, on average over the icon's square, when it is
-// drawn on that colour.
+// How far the icon's pixels lie from the window colour in lightness, as the eye sees it, on average over the icon's
+// square, when it is drawn on that colour.
 double meanDistanceFromWindow(const QIcon &icon, QIcon::Mode mode, const QColor &window)
 {
     constexpr int side = 40;

@@ -1,20 +1,20 @@
 #include "TestMain.h"
 #include "TestTools.h"
 #include "core/SettingsKeys.h"
-#include "webview/HelpViewerWidget.h"
 #include "ui/PaletteUtils.h"
+#include "webview/HelpViewerWidget.h"
 #include "webview/ViewOverlay.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QHash>
 #include <QImage>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -284,10 +284,11 @@ void ViewOverlaysTest::zoomLevel_legibleOnAnyPage()
                                          : QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette());
     const auto restore = qScopeGuard([&desktop] { QApplication::setPalette(desktop); });
     const QString file = root.filePath(QStringLiteral("Help/Coloured-%1.htm").arg(page.name().mid(1)));
-    QVERIFY(writeFile(file, QStringLiteral("<!DOCTYPE html><html><body style='margin: 0; background: %1'>"
-                                           "<div style='height: 2000px'></div></body></html>")
-                                .arg(page.name())
-                                .toUtf8()));
+    QVERIFY(writeFile(file,
+                      QStringLiteral("<!DOCTYPE html><html><body style='margin: 0; background: %1'>"
+                                     "<div style='height: 2000px'></div></body></html>")
+                          .arg(page.name())
+                          .toUtf8()));
     QVERIFY(createView(QUrl::fromLocalFile(file)));
     ViewOverlay *zoomLevel = overlay("zoomLevelOverlay");
     QVERIFY(zoomLevel);

@@ -1,7 +1,7 @@
 #include "PanelTestTools.h"
 #include "TestMain.h"
-#include "core/SettingsKeys.h"
 #include "content/TopicUrls.h"
+#include "core/SettingsKeys.h"
 #include "panel/WaitingTopicBar.h"
 #include "webview/ViewOverlay.h"
 

@@ -245,8 +245,9 @@ void WebViewTest::storedZoom_reappliedAfterEveryLoad()
         if (load.succeeds)
             view->loadUrl(QUrl::fromLocalFile(root.filePath(load.page)));
         else
-            runJavaScript(view->page(), QStringLiteral("location.href = '%1'; 1")
-                                            .arg(QUrl::fromLocalFile(root.filePath(load.page)).toString(QUrl::FullyEncoded)));
+            runJavaScript(view->page(),
+                          QStringLiteral("location.href = '%1'; 1")
+                              .arg(QUrl::fromLocalFile(root.filePath(load.page)).toString(QUrl::FullyEncoded)));
         QVERIFY(finished.wait(loadTimeout));
         QCOMPARE(finished.first().first().toBool(), load.succeeds);
         QVERIFY2(sameFactor(view->zoomFactor(), load.stored), qPrintable(load.page));

@@ -12,10 +12,10 @@
 #include "webview/HelpViewerWidget.h"
 #include "webview/SearchWidget.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QApplication>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>

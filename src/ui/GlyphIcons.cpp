@@ -43,22 +43,21 @@ public:
         if (glyph == Glyph::Close) {
             QPen pen(palette.color(group, QPalette::WindowText), side * crossStroke, Qt::SolidLine, Qt::RoundCap);
             painter->setPen(pen);
-            const QRectF cross = square.adjusted(side * crossInset, side * crossInset, -side * crossInset,
-                                                 -side * crossInset);
+            const QRectF cross
+                = square.adjusted(side * crossInset, side * crossInset, -side * crossInset, -side * crossInset);
             painter->drawLine(cross.topLeft(), cross.bottomRight());
             painter->drawLine(cross.topRight(), cross.bottomLeft());
         } else {
             painter->setPen(Qt::NoPen);
             painter->setBrush(palette.color(group, QPalette::Highlight));
-            painter->drawEllipse(square.adjusted(side * discInset, side * discInset, -side * discInset,
-                                                 -side * discInset));
+            painter->drawEllipse(
+                square.adjusted(side * discInset, side * discInset, -side * discInset, -side * discInset));
             painter->setBrush(palette.color(group, QPalette::HighlightedText));
             const qreal centreX = square.center().x();
             painter->drawRoundedRect(QRectF(centreX - side * stemWidth / 2, square.top() + side * stemTop,
                                             side * stemWidth, side * (stemBottom - stemTop)),
                                      side * stemWidth / 3, side * stemWidth / 3);
-            painter->drawEllipse(QPointF(centreX, square.top() + side * dotCentre), side * dotRadius,
-                                 side * dotRadius);
+            painter->drawEllipse(QPointF(centreX, square.top() + side * dotCentre), side * dotRadius, side * dotRadius);
         }
         painter->restore();
     }

@@ -71,8 +71,8 @@ QString HelpNotFoundPage::pageText(Missing missing, const QString &localPath)
         : tr("The help may be incomplete. Go back or to the home topic to read on; to get the topic, reinstall the "
              "help, or tell your administrator that it is missing.");
     return QStringLiteral("<h2>%1</h2><p>%2</p><p><code>%3</code></p><p>%4</p>")
-        .arg(heading.toHtmlEscaped(), lookedFor.toHtmlEscaped(),
-             QDir::toNativeSeparators(localPath).toHtmlEscaped(), advice.toHtmlEscaped());
+        .arg(heading.toHtmlEscaped(), lookedFor.toHtmlEscaped(), QDir::toNativeSeparators(localPath).toHtmlEscaped(),
+             advice.toHtmlEscaped());
 }
 
 void HelpNotFoundPage::updateText()

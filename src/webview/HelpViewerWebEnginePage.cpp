@@ -16,7 +16,6 @@
 
 namespace {
 
-
 void logBlocked(const QUrl &url)
 {
     qDebug() << "Refused to hand the URL to the desktop:" << LoggedUrl{url};

@@ -12,15 +12,15 @@
 #include <QAction>
 #include <QChildEvent>
 #include <QContextMenuEvent>
-#include <QMenu>
-#include <QWebEngineContextMenuRequest>
 #include <QDebug>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QMenu>
 #include <QOpenGLWidget>
 #include <QPointer>
 #include <QTimer>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineScript>
 #include <QWheelEvent>
@@ -363,9 +363,9 @@ void HelpViewerWidget::childEvent(QChildEvent *event)
         event->child()->installEventFilter(this);
         // A new drawing surface would cover the page of the viewer's own and the overlays that are showing.
         QTimer::singleShot(0, this, [this] {
-            for (QWidget *above : {static_cast<QWidget *>(notFoundPage.data()),
-                                   static_cast<QWidget *>(linkTargetOverlay.data()),
-                                   static_cast<QWidget *>(zoomLevelOverlay.data())}) {
+            for (QWidget *above :
+                 {static_cast<QWidget *>(notFoundPage.data()), static_cast<QWidget *>(linkTargetOverlay.data()),
+                  static_cast<QWidget *>(zoomLevelOverlay.data())}) {
                 if (above && !above->isHidden())
                     above->raise();
             }

@@ -169,7 +169,8 @@ void ViewOverlay::fitAndPlace()
     } else {
         int top = cornerMargin;
         if (keptClearOf && keptClearOf->isVisible()) {
-            const int otherBottom = below->mapFromGlobal(keptClearOf->mapToGlobal(QPoint(0, keptClearOf->height()))).y();
+            const int otherBottom
+                = below->mapFromGlobal(keptClearOf->mapToGlobal(QPoint(0, keptClearOf->height()))).y();
             top = qMax(top, otherBottom + cornerMargin);
         }
         move(below->width() - width() - scrollBarAllowance - cornerMargin, top);
