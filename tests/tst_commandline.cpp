@@ -14,6 +14,8 @@ constexpr quint16 defaultPort = 65530;
 // Shown in place of the host's port and page in the rows that run the executable.
 const QString portToken = QStringLiteral("PORT");
 const QString pageToken = QStringLiteral("PAGE");
+// The same page as a plain local path.
+const QString pathToken = QStringLiteral("PATH");
 
 // The line the log receives for a message composed like the viewer's own: QDebug's spacing and quoting.
 template<typename T> QString debugLine(const char *text, const T &value)
@@ -161,6 +163,8 @@ void CommandLineTest::viewer_data()
                              << cshid + QStringLiteral("0") << true;
     QTest::newRow("-h -v") << host + QStringList{QStringLiteral("-h"), QStringLiteral("-v")} << QString() << false
                            << pageToken << true;
+    QTest::newRow("default page as a plain path")
+        << QStringList{QStringLiteral("127.0.0.1"), portToken, pathToken} << QString() << false << pageToken << true;
     QTest::newRow("no arguments") << QStringList() << QString() << true << builtInPage << false;
     QTest::newRow("four positionals") << host + QStringList{QStringLiteral("extra")} << QString() << true << builtInPage
                                       << false;
@@ -182,6 +186,8 @@ void CommandLineTest::viewer()
     const QString page = sampleDefaultPage().toString();
     arguments.replaceInStrings(portToken, QString::number(viewer.hostPort()));
     arguments.replaceInStrings(pageToken, page);
+    const bool givenAsPath = arguments.contains(pathToken);
+    arguments.replaceInStrings(pathToken, sampleDefaultPage().toLocalFile());
     loadedUrl.replace(pageToken, page);
     viewer.start(arguments);
 
@@ -226,6 +232,9 @@ void CommandLineTest::viewer()
     } else
         QDebug(&loadLine) << "Loading of URL '" << QUrl(loadedUrl) << "' finished ";
     QVERIFY2(loadLines.first().startsWith(QStringLiteral("Info: ") + loadLine), qPrintable(loadLines.first()));
+    QString takenAsFile;
+    QDebug(&takenAsFile) << "The default page was given as a local path; it is taken as the file" << QUrl(loadedUrl);
+    QCOMPARE(lines.contains(QStringLiteral("Info: ") + takenAsFile.trimmed()), givenAsPath);
     // The viewer connects to its host while the window is built; a wrong count sends it to the default port.
     QCOMPARE(bool(viewer.connection()), connectsToHost);
 }
