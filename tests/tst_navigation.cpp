@@ -1,4 +1,5 @@
 #include "DesktopRecorder.h"
+#include "HostileLinks.h"
 #include "LogCapture.h"
 #include "TestMain.h"
 #include "TestTools.h"
@@ -23,6 +24,8 @@
 #include <QtTest/qtestspontaneevent.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using NavigationPolicy::Decision;
 using NavigationPolicy::ProgramRules;
@@ -121,6 +124,8 @@ private slots:
     void hugeRefusedUrl_loggedCut();
     void programFiles_neitherShownNorHandedOn_data();
     void programFiles_neitherShownNorHandedOn();
+    void unresolvableFiles_neitherShownNorHandedOn_data();
+    void unresolvableFiles_neitherShownNorHandedOn();
     void otherSchemesAndBadUrls_neverLoad_data();
     void otherSchemesAndBadUrls_neverLoad();
     void failedLoad_logsUnsuccessfully();
@@ -139,6 +144,8 @@ private:
     QTemporaryDir root;
     QString helpFolder;
     QUrl defaultUrl;
+    // To Other/page.htm from Help/Content/tricks.
+    std::unique_ptr<HostileLinks> toPage;
     std::unique_ptr<LogCapture> log;
     std::unique_ptr<DesktopRecorder> desktop;
     std::unique_ptr<HelpViewerPanel> panel;
@@ -204,6 +211,10 @@ void NavigationTest::initTestCase()
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOther);
     QVERIFY(QFile::link(path(QStringLiteral("Other")), path(QStringLiteral("Help/Away"))));
     QVERIFY(QFile::link(path(QStringLiteral("Help")), path(QStringLiteral("HelpLink"))));
+    toPage = std::make_unique<HostileLinks>(path(QStringLiteral("Help/Content/tricks")),
+                                            path(QStringLiteral("Other/page.htm")), path(QStringLiteral("chain")));
+    QVERIFY(toPage->isValid());
+    QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("Help/Content/pipe.htm"))).constData(), 0600), 0);
 }
 
 void NavigationTest::init()
@@ -336,6 +347,39 @@ void NavigationTest::decide_data()
         << help << file("Other/page.htm") << typed << true << windowsRules << Decision::Block;
     QTest::newRow("script named as a pdf, execute bit")
         << help << file("Other/run.pdf") << typed << true << unixRules << Decision::Block;
+    for (const HostileLinks::Way &way : toPage->ways()) {
+        const QUrl tricked(fileUrl(QStringLiteral("Help/Content/tricks/")).toString() + way.path);
+        QTest::addRow("main frame, %s", way.name.constData())
+            << help << tricked << typed << true << unixRules << Decision::Block;
+        QTest::addRow("frame, %s", way.name.constData())
+            << help << tricked << link << false << unixRules << Decision::Block;
+    }
+    QTest::newRow("pipe inside") << help << file("Help/Content/pipe.htm") << typed << true << unixRules
+                                 << Decision::Block;
+
+    // A file URL's host: a UNC path on Windows, nothing that can be opened elsewhere.
+    const QString share = QStringLiteral("//server/share/Help");
+    QTest::newRow("windows: share inside")
+        << share << url("file://server/share/Help/Default.htm") << typed << true << windowsRules << Decision::Accept;
+    QTest::newRow("windows: share, host in capitals")
+        << share << url("file://SERVER/share/Help/Content/a.css") << link << false << windowsRules << Decision::Accept;
+    QTest::newRow("windows: share, other host")
+        << share << url("file://other/share/Help/Default.htm") << typed << true << windowsRules << Decision::Block;
+    QTest::newRow("windows: share, other share")
+        << share << url("file://server/other/Help/Default.htm") << typed << true << windowsRules << Decision::Block;
+    QTest::newRow("windows: share, dot-dot out")
+        << share << url("file://server/share/Help/../Secret/a.htm") << link << false << windowsRules << Decision::Block;
+    QTest::newRow("windows: share, sibling with the folder as prefix")
+        << share << url("file://server/share/Help2/a.htm") << link << false << windowsRules << Decision::Block;
+    QTest::newRow("windows: share, local path")
+        << share << url("file:///share/Help/Default.htm") << typed << true << windowsRules << Decision::Block;
+    QTest::newRow("windows: local folder, host") << QStringLiteral("/srv/Help") << url("file://srv/Help/x.htm") << typed
+                                                 << true << windowsRules << Decision::Block;
+    QTest::newRow("windows: local folder, localhost")
+        << help << QUrl(QStringLiteral("file://localhost") + help + QStringLiteral("/Content/x.htm")) << typed << true
+        << windowsRules << Decision::Accept;
+    QTest::newRow("unix: share") << share << url("file://server/share/Help/Default.htm") << typed << true << unixRules
+                                 << Decision::Block;
 }
 
 void NavigationTest::decide()
@@ -896,6 +940,34 @@ void NavigationTest::programFiles_neitherShownNorHandedOn()
     QCOMPARE(log->linesStartingWith(QStringLiteral("Debug: Refused")),
              QStringList{QStringLiteral("Debug: Refused to hand the URL to the desktop: ") + quoted(url)});
     // A round trip through the page: a load the call had started would be under way by now.
+    QCOMPARE(runJavaScript(page(), QStringLiteral("document.title")).toString(), QStringLiteral("Default"));
+    QCOMPARE(starts.size(), 0);
+    QVERIFY(desktop->openedUrls.isEmpty());
+    QCOMPARE(page()->url(), defaultUrl);
+}
+
+// What the folder's rule cannot vouch for is refused as such, for the host too.
+void NavigationTest::unresolvableFiles_neitherShownNorHandedOn_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QString>("reason");
+
+    for (const HostileLinks::Way &way : toPage->ways())
+        QTest::addRow("%s", way.name.constData())
+            << QUrl(fileUrl(QStringLiteral("Help/Content/tricks/")).toString() + way.path)
+            << "a path that cannot be resolved";
+    QTest::newRow("pipe") << fileUrl(QStringLiteral("Help/Content/pipe.htm")) << "not a regular file";
+}
+
+void NavigationTest::unresolvableFiles_neitherShownNorHandedOn()
+{
+    QFETCH(QUrl, url);
+    QFETCH(QString, reason);
+
+    QSignalSpy starts(panel->getWebView(), &QWebEngineView::loadStarted);
+    panel->showUrl(url);
+    QCOMPARE(log->linesStartingWith(QStringLiteral("Debug: Refused")),
+             QStringList{QStringLiteral("Debug: Refused to show the URL, %1: ").arg(reason) + quoted(url)});
     QCOMPARE(runJavaScript(page(), QStringLiteral("document.title")).toString(), QStringLiteral("Default"));
     QCOMPARE(starts.size(), 0);
     QVERIFY(desktop->openedUrls.isEmpty());

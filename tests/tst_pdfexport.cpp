@@ -1,4 +1,5 @@
 #include "DesktopRecorder.h"
+#include "HostileLinks.h"
 #include "LogCapture.h"
 #include "PanelTestTools.h"
 #include "TestMain.h"
@@ -97,6 +98,9 @@ private:
 
     QTemporaryDir help;
     QTemporaryDir output;
+    // From Content/tricks to the page beside the help folder; alias ids from firstTrickId on, one per way.
+    std::unique_ptr<HostileLinks> toOutside;
+    static constexpr int firstTrickId = 100;
 };
 
 void PdfExportTest::initTestCase()
@@ -111,8 +115,16 @@ void PdfExportTest::initTestCase()
     };
     QVERIFY(writeFile(help.filePath(QStringLiteral("Default.htm")), page("Test Help", "<h1>Test Help</h1>")));
     QVERIFY(writeFile(output.filePath(QStringLiteral("outside/Outside.htm")), page("Outside", "<h1>Not help</h1>")));
+    toOutside = std::make_unique<HostileLinks>(help.filePath(QStringLiteral("Content/tricks")),
+                                               output.filePath(QStringLiteral("outside/Outside.htm")),
+                                               output.filePath(QStringLiteral("chain")));
+    QVERIFY(toOutside->isValid());
+    QByteArray tricks;
+    int id = firstTrickId;
+    for (const HostileLinks::Way &way : toOutside->ways())
+        tricks += "<Map Link='tricks/" + way.path.toUtf8() + "' ResolvedId='" + QByteArray::number(id++) + "'/>";
     QVERIFY(writeFile(help.filePath(QStringLiteral("Data/Alias.xml")),
-                      "<A><Map Link='" + climbingOut().toUtf8() + "' ResolvedId='77'/></A>"));
+                      "<A><Map Link='" + climbingOut().toUtf8() + "' ResolvedId='77'/>" + tricks + "</A>"));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/_TitlePage.htm")), page("Test Help", "<h1>Welcome</h1>")));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/Plain.htm")), page("Wall Tools", "<h1>Wall Tools</h1>")));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/Versioned.htm")),
@@ -274,6 +286,9 @@ void PdfExportTest::topicNotLoadable_showsFailureBoxAndKeepsFolder_data()
     QTest::newRow("fragment climbing out, dots escaped")
         << QString(climbingOut()).replace(QLatin1String(".."), QLatin1String("%2e%2e")) << true;
     QTest::newRow("alias link climbing out") << "cshid=77" << true;
+    int id = firstTrickId;
+    for (const HostileLinks::Way &way : toOutside->ways())
+        QTest::addRow("alias link, %s", way.name.constData()) << QStringLiteral("cshid=%1").arg(id++) << true;
 }
 
 void PdfExportTest::topicNotLoadable_showsFailureBoxAndKeepsFolder()

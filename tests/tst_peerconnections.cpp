@@ -26,8 +26,13 @@ namespace {
 
 constexpr int loadTimeout = 30000;
 
-// The name server of the test's own resolver configuration: a loopback address no other test uses.
-const char *const nameServerAddress = "127.83.0.1";
+// The name server of the test's own resolver configuration: a loopback address of this process's own (port 53 is
+// fixed, so the address tells test runs apart, also those of other checkouts running at the same time).
+QByteArray nameServerAddress()
+{
+    const qint64 pid = QCoreApplication::applicationPid();
+    return "127.83." + QByteArray::number((pid >> 8) & 0xff) + '.' + QByteArray::number(std::max<qint64>(pid & 0xff, 1));
+}
 constexpr quint16 nameServerPort = 53;
 
 // Name look-ups of the engine go to the name server that /etc/resolv.conf names, so the test gives itself a mount
@@ -36,7 +41,7 @@ bool lookUpNamesOnLoopback(const QString &resolverFile)
 {
 #ifdef Q_OS_LINUX
     QFile file(resolverFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray("nameserver ") + nameServerAddress + "\n") <= 0)
+    if (!file.open(QIODevice::WriteOnly) || file.write("nameserver " + nameServerAddress() + "\n") <= 0)
         return false;
     file.close();
     return TestEnvironment::runningAsRoot() && unshare(CLONE_NEWNS) == 0
@@ -121,7 +126,7 @@ void PeerConnectionsTest::initTestCase()
         }
     });
     if (namesLookedUpOnLoopback) {
-        QVERIFY(nameServer.bind(QHostAddress(QString::fromLatin1(nameServerAddress)), nameServerPort));
+        QVERIFY(nameServer.bind(QHostAddress(QString::fromLatin1(nameServerAddress())), nameServerPort));
         connect(&nameServer, &QUdpSocket::readyRead, this, [this] {
             while (nameServer.hasPendingDatagrams())
                 queries.append(nameServer.receiveDatagram().data());

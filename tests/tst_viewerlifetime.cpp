@@ -12,6 +12,8 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int exitTimeoutMs = 120000;
@@ -86,6 +88,7 @@ private slots:
     void hostGone_endsOnlyAHiddenViewer_data();
     void hostGone_endsOnlyAHiddenViewer();
     void closedWhilePrinting_printFinishesThenProcessEnds();
+    void pipeAsTopic_refusedAndCloseEnds();
 };
 
 void ViewerLifetimeTest::systemSignal_closesAsTheWindowWould_data()
@@ -207,6 +210,38 @@ void ViewerLifetimeTest::closedWhilePrinting_printFinishesThenProcessEnds()
     QVERIFY(pdfinfo.waitForFinished(30000));
     QCOMPARE(pdfinfo.exitCode(), 0);
     QVERIFY(pdfinfo.readAllStandardOutput().contains("Pages:"));
+}
+
+// Opening a pipe blocks until a writer comes: as a topic or a frame of the help it would hold the engine's threads,
+// and the process past its close.
+void ViewerLifetimeTest::pipeAsTopic_refusedAndCloseEnds()
+{
+    QTemporaryDir help;
+    QVERIFY(help.isValid());
+    QVERIFY(writeFile(help.filePath(QStringLiteral("Default.htm")),
+                      "<html><head><title>Default</title></head><body><iframe src='Content/pipe.htm'></iframe>"
+                      "</body></html>"));
+    const QString pipe = help.filePath(QStringLiteral("Content/pipe.htm"));
+    QVERIFY(QDir(help.path()).mkpath(QStringLiteral("Content")));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    ViewerProcess viewer;
+    QVERIFY(startViewer(
+        viewer, viewer.hostArguments(QUrl::fromLocalFile(help.filePath(QStringLiteral("Default.htm"))).toString()),
+        false));
+    const auto refusals = [&viewer] {
+        return viewer.logLines().filter(QStringLiteral("Refused to show the URL, not a regular file")).size();
+    };
+    // The frame first, then the host's topic.
+    QVERIFY2(waitUntil([&] { return refusals() == 1; }, exitTimeoutMs),
+             qPrintable(viewer.logLines().join(QLatin1Char('\n'))));
+    const QString url = QUrl::fromLocalFile(pipe).toString(QUrl::FullyEncoded);
+    viewer.send(R"({"command":{"showUrl":")" + url.toUtf8() + "\"}}\n");
+    QVERIFY2(waitUntil([&] { return refusals() == 2; }, exitTimeoutMs),
+             qPrintable(viewer.logLines().join(QLatin1Char('\n'))));
+    QVERIFY(viewer.requestClose());
+    QVERIFY(viewer.waitForExit(exitTimeoutMs));
+    QVERIFY2(endedAsClose(viewer), qPrintable(viewer.logLines().join(QLatin1Char('\n'))));
 }
 
 HELPVIEWER_TEST_MAIN(ViewerLifetimeTest)

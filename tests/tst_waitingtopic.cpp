@@ -7,6 +7,8 @@
 
 #include <QAccessible>
 #include <QCursor>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -248,6 +250,9 @@ void WaitingTopicTest::bar_namesTitledAndUntitledTopics_data()
     QTest::newRow("untitled: the link path") << 2 << "Walls/Untitled.htm";
     QTest::newRow("no file: the link path") << 3 << "Walls/Gone.htm";
     QTest::newRow("not in the alias map: the default page") << 4 << "Temporary Help";
+    // Files outside the help are not read, not even for their titles.
+    QTest::newRow("climbing out: the file name only") << 5 << "Secret.htm";
+    QTest::newRow("link inside to outside: the file name only") << 6 << "away.htm";
 }
 
 void WaitingTopicTest::bar_namesTitledAndUntitledTopics()
@@ -256,7 +261,10 @@ void WaitingTopicTest::bar_namesTitledAndUntitledTopics()
     QFETCH(QString, name);
 
     QTemporaryDir help;
-    QVERIFY(help.isValid());
+    QTemporaryDir outside;
+    QVERIFY(help.isValid() && outside.isValid());
+    const QString secret = outside.filePath(QStringLiteral("Secret.htm"));
+    QVERIFY(writeFile(secret, "<html><head><title>Outside Secret</title></head></html>"));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Default.htm")),
                       "<html><head><title>Temporary Help</title></head><body>Help</body></html>"));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/Walls/Titled.htm")),
@@ -266,7 +274,10 @@ void WaitingTopicTest::bar_namesTitledAndUntitledTopics()
     QVERIFY(
         writeFile(help.filePath(QStringLiteral("Data/Alias.xml")),
                   "<A><Map Link='Walls/Titled.htm' ResolvedId='1'/><Map Link='Walls/Untitled.htm#Top' ResolvedId='2'/>"
-                  "<Map Link='Walls/Gone.htm' ResolvedId='3'/></A>"));
+                  "<Map Link='Walls/Gone.htm' ResolvedId='3'/><Map Link='"
+                      + QDir(help.filePath(QStringLiteral("Content"))).relativeFilePath(secret).toUtf8()
+                      + "' ResolvedId='5'/><Map Link='Walls/away.htm' ResolvedId='6'/></A>"));
+    QVERIFY(QFile::link(secret, help.filePath(QStringLiteral("Content/Walls/away.htm"))));
     QSettings().setValue(SettingsKeys::preventDynamicUpdates(), true);
 
     Viewer viewer(QUrl::fromLocalFile(help.filePath(QStringLiteral("Default.htm"))));

@@ -1,5 +1,6 @@
 #include "panel/HelpViewerPanel.h"
 
+#include "content/HelpFolder.h"
 #include "content/TopicTitle.h"
 #include "content/TopicUrls.h"
 #include "core/Settings.h"
@@ -135,7 +136,15 @@ void HelpViewerPanel::updateWaitingTopic()
     // Named once per id: the file is read only when the id held changes.
     WaitingTopicBar *bar = ensureWaitingTopicBar();
     if (bar && webView && bar->waitingHelpId() != held)
-        bar->setWaitingTopic(*held, TopicTitle::topicName(idMapper.getTopicUrl(*held), webView->getDefaultUrl()));
+        bar->setWaitingTopic(*held, waitingTopicName(idMapper.getTopicUrl(*held), webView->getDefaultUrl()));
+}
+
+QString HelpViewerPanel::waitingTopicName(const QUrl &topicUrl, const QUrl &defaultPageUrl)
+{
+    // A file outside the help folder is not read, not even for its title: it is named by what the alias map says.
+    if (topicUrl.isLocalFile() && !HelpFolder::ofDefaultPage(defaultPageUrl).contains(topicUrl))
+        return topicUrl.fileName();
+    return TopicTitle::topicName(topicUrl, defaultPageUrl);
 }
 
 WaitingTopicBar *HelpViewerPanel::ensureWaitingTopicBar()

@@ -70,6 +70,7 @@ private:
     void followPointer();
     void updateWaitingTopic();
     void noteUnmappedId(int id);
+    static QString waitingTopicName(const QUrl &topicUrl, const QUrl &defaultPageUrl);
     // The bars are built when first needed; null without a view.
     SearchWidget *ensureSearchWidget();
     AddressWidget *ensureAddressWidget();

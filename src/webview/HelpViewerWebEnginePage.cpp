@@ -1,5 +1,7 @@
 #include "webview/HelpViewerWebEnginePage.h"
 
+#include "content/HelpFolder.h"
+#include "content/TopicUrls.h"
 #include "core/LogSink.h"
 #include "webview/EngineLockdown.h"
 #include "webview/NavigationPolicy.h"
@@ -16,9 +18,14 @@
 
 namespace {
 
-void logBlocked(const QUrl &url)
+// A file the folder's rule could not vouch for is named as such: it is no document to hand on either.
+void logBlocked(const QString &helpFolderPath, const QUrl &url)
 {
-    qDebug() << "Refused to hand the URL to the desktop:" << LoggedUrl{url};
+    const HelpFolder::Verdict verdict = HelpFolder(helpFolderPath).judge(TopicUrls::localFileUrl(url));
+    if (verdict == HelpFolder::Verdict::Unresolvable || verdict == HelpFolder::Verdict::NotAFile)
+        qDebug().nospace() << "Refused to show the URL, " << HelpFolder::describe(verdict) << ": " << LoggedUrl{url};
+    else
+        qDebug() << "Refused to hand the URL to the desktop:" << LoggedUrl{url};
 }
 
 bool isModifierOrEscape(int key)
@@ -47,8 +54,7 @@ int physicalKey(const QKeyEvent *event)
 HelpViewerWebEnginePage::HelpViewerWebEnginePage(const QUrl &startUrl, QObject *parent)
     : QWebEnginePage(parent)
 {
-    if (startUrl.isLocalFile())
-        helpFolderPath = QFileInfo(startUrl.toLocalFile()).absolutePath();
+    helpFolderPath = HelpFolder::ofDefaultPage(startUrl).path();
     requestInterceptor = new PageRequestInterceptor(helpFolderPath, this);
     setUrlRequestInterceptor(requestInterceptor);
     scripts().insert(EngineLockdown::peerConnectionRemoval());
@@ -111,7 +117,7 @@ bool HelpViewerWebEnginePage::handOverUnlessShown(const QUrl &url)
         return true;
     case NavigationPolicy::Decision::Ignore:
     case NavigationPolicy::Decision::Block:
-        logBlocked(url);
+        logBlocked(helpFolderPath, url);
         return true;
     }
     return true;
@@ -144,7 +150,7 @@ bool HelpViewerWebEnginePage::acceptNavigationRequest(const QUrl &url, QWebEngin
         return false;
     case NavigationPolicy::Decision::Block:
         readerGesture.spend();
-        logBlocked(url);
+        logBlocked(helpFolderPath, url);
         return false;
     }
     return false;
@@ -152,7 +158,8 @@ bool HelpViewerWebEnginePage::acceptNavigationRequest(const QUrl &url, QWebEngin
 
 bool HelpViewerWebEnginePage::isMissingFile(const QUrl &url)
 {
-    return url.isLocalFile() && !QFileInfo(url.toLocalFile()).isFile();
+    // file://localhost/ names this machine as well.
+    return url.isLocalFile() && !QFileInfo(TopicUrls::localFileUrl(url).toLocalFile()).isFile();
 }
 
 bool HelpViewerWebEnginePage::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,6 @@
 #include "webview/HelpViewerWidget.h"
 
+#include "content/TopicUrls.h"
 #include "core/LogSink.h"
 #include "core/Settings.h"
 #include "platform/ProcessEnd.h"
@@ -174,7 +175,7 @@ bool HelpViewerWidget::showIfMissing(const QUrl &url)
 {
     if (!HelpViewerWebEnginePage::isMissingFile(url))
         return false;
-    qInfo() << "The help file does not exist:" << url.toLocalFile();
+    qInfo() << "The help file does not exist:" << TopicUrls::localFileUrl(url).toLocalFile();
     showHelpNotFound(url);
     return true;
 }
@@ -187,7 +188,7 @@ void HelpViewerWidget::showHelpNotFound(const QUrl &url)
         == defaultUrl.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery);
     const bool wasShown = !notFoundPage->isHidden();
     notFoundPage->showMissing(defaultPageMissing ? HelpNotFoundPage::Missing::Help : HelpNotFoundPage::Missing::Topic,
-                              url.toLocalFile());
+                              TopicUrls::localFileUrl(url).toLocalFile());
     if (!wasShown)
         emit helpNotFoundShown(true);
 }

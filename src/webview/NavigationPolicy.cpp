@@ -86,11 +86,7 @@ bool isDocumentByNameAndContent(const QString &path)
 
 ProgramRules nativeProgramRules()
 {
-#ifdef Q_OS_WIN
-    return ProgramRules::Windows;
-#else
-    return ProgramRules::Unix;
-#endif
+    return HelpFolder::nativeRules();
 }
 
 bool hasWindowsDocumentSuffix(const QString &fileName)
@@ -142,8 +138,8 @@ bool mayOpenOnDesktop(const QUrl &url, ProgramRules rules)
         return true;
     if (!url.isLocalFile())
         return false;
-    // What a file on another machine is cannot be told from here.
-    return url.host().isEmpty() && isDocumentFile(url.toLocalFile(), rules);
+    // What a file on another machine is cannot be told from here, nor what a name that does not decode names.
+    return url.host().isEmpty() && HelpFolder::hasDecodablePath(url) && isDocumentFile(url.toLocalFile(), rules);
 }
 
 Decision decide(const QString &helpFolderPath, const QUrl &requested, QWebEnginePage::NavigationType type,
@@ -154,20 +150,21 @@ Decision decide(const QString &helpFolderPath, const QUrl &requested, QWebEngine
     if (!helpFolderPath.isEmpty() && url.isLocalFile()) {
         if (type == QWebEnginePage::NavigationTypeLinkClicked && isMainFrame)
             return Decision::Ignore;
-        if (HelpFolder(helpFolderPath).contains(url))
+        if (HelpFolder(helpFolderPath, rules).contains(url))
             return Decision::Accept;
     }
     return mayOpenOnDesktop(url, rules) ? Decision::OpenOnDesktop : Decision::Block;
 }
 
-bool mayRequest(const QString &helpFolderPath, const QUrl &requested, QWebEngineUrlRequestInfo::ResourceType type)
+bool mayRequest(const QString &helpFolderPath, const QUrl &requested, QWebEngineUrlRequestInfo::ResourceType type,
+                ProgramRules rules)
 {
     const QUrl url = TopicUrls::localFileUrl(requested);
     if (type == QWebEngineUrlRequestInfo::ResourceTypeWebSocket)
         return false;
     if (url.scheme() != QLatin1String("file"))
         return true;
-    return HelpFolder(helpFolderPath).contains(url);
+    return HelpFolder(helpFolderPath, rules).contains(url);
 }
 
 QUrl urlForDesktop(const QUrl &url)

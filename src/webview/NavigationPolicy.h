@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/HelpFolder.h"
+
 #include <QString>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -17,12 +19,9 @@ enum class Decision
     Block, // refused and not handed on: the desktop could run it, or has no business with it
 };
 
-// Which desktop decides what a file does when it is opened; a parameter so both can be tested on one system.
-enum class ProgramRules
-{
-    Windows,
-    Unix
-};
+// Which desktop decides what a file does when it is opened, and whose file names a file URL is read by (a host names
+// a UNC path on Windows only); a parameter so both can be tested on one system.
+using ProgramRules = HelpFolder::Rules;
 
 ProgramRules nativeProgramRules();
 
@@ -41,7 +40,8 @@ Decision decide(const QString &helpFolderPath, const QUrl &url, QWebEnginePage::
 
 // True when a page may make the request: files only inside the help folder, no WebSocket at all (local help has
 // no server to talk to); everything else as the engine rules.
-bool mayRequest(const QString &helpFolderPath, const QUrl &url, QWebEngineUrlRequestInfo::ResourceType type);
+bool mayRequest(const QString &helpFolderPath, const QUrl &url, QWebEngineUrlRequestInfo::ResourceType type,
+                ProgramRules rules = nativeProgramRules());
 
 // What the desktop is given: a mail link with only its recipients, subject and body (some mail programs attach a
 // named local file), a local file by its resolved path (what was checked), anything else as it is.
