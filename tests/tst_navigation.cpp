@@ -41,7 +41,8 @@ constexpr int loadTimeout = 30000;
 const QStringList handedOverSchemes
     = {QStringLiteral("http"), QStringLiteral("https"),      QStringLiteral("mailto"),
        QStringLiteral("file"), QStringLiteral("ftp"),        QStringLiteral("about"),
-       QStringLiteral("data"), QStringLiteral("javascript"), QStringLiteral("veltrane")};
+       QStringLiteral("data"), QStringLiteral("javascript"), QStringLiteral("veltrane"),
+       QStringLiteral("qrc"),  QStringLiteral("view-source"), QStringLiteral("blob")};
 
 const QByteArray reportingPage = "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Frame</title></head><body>"
                                  "<script>parent.postMessage(location.href, '*');</script></body></html>";
@@ -683,12 +684,14 @@ void NavigationTest::mainFrameLinkClick_refusedAndNothingOpened()
 
     QSignalSpy loads(panel->getWebView(), &QWebEngineView::loadFinished);
     QVERIFY(clickLink(href));
-    // A refused main-frame navigation still reports a load, an unsuccessful one.
+    // A refused main-frame navigation still reports a load, an unsuccessful one, of the page that stays fine.
     QVERIFY(loads.wait(loadTimeout));
     QCOMPARE(loads.first().first().toBool(), false);
     QCOMPARE(page()->url(), defaultUrl);
     QVERIFY(desktop->openedUrls.isEmpty());
     QCOMPARE(lastFrame(), fileUrl(QStringLiteral("Help/Content/Start.htm")));
+    QCOMPARE(log->linesStartingWith(QStringLiteral("Debug: Refused")).size(), 1);
+    QCOMPARE(log->linesStartingWith(loadLine(defaultUrl, " unsuccessfully")), QStringList());
 }
 
 void NavigationTest::urlsOutsideFolder_handedToDesktop_data()
@@ -710,6 +713,11 @@ void NavigationTest::urlsOutsideFolder_handedToDesktop_data()
                                          << QUrl(QStringLiteral("https://example.invalid/"));
     QTest::newRow("mailto link clicked") << click << mail << mail;
     QTest::newRow("mailto from the host") << host << mail << mail;
+    // The host is trusted with schemes of its own, deep links back into it; a page's link to one stays refused.
+    QTest::newRow("a scheme of the host's own from the host")
+        << host << QUrl(QStringLiteral("veltrane:run?x=1")) << QUrl(QStringLiteral("veltrane:run?x=1"));
+    QTest::newRow("ftp from the host") << host << QUrl(QStringLiteral("ftp://example.invalid/x"))
+                                       << QUrl(QStringLiteral("ftp://example.invalid/x"));
     QTest::newRow("document outside") << host << fileUrl(QStringLiteral("Other/Guide.pdf"))
                                       << fileUrl(QStringLiteral("Other/Guide.pdf"));
     QTest::newRow("document outside in a frame")
@@ -990,8 +998,11 @@ void NavigationTest::otherSchemesAndBadUrls_neverLoad_data()
         "QUrl(\"javascript:document.title='taken'\")");
     row("data", QUrl(QStringLiteral("data:text/html,<title>taken</title>")),
         "QUrl(\"data:text/html,%3Ctitle%3Etaken%3C/title%3E\")");
-    row("ftp", QUrl(QStringLiteral("ftp://example.invalid/x")), "QUrl(\"ftp://example.invalid/x\")");
-    row("custom protocol", QUrl(QStringLiteral("veltrane:run?x=1")), "QUrl(\"veltrane:run?x=1\")");
+    // The engine's own schemes, which a host has no use for either.
+    row("qrc", QUrl(QStringLiteral("qrc:/images/back.png")), "QUrl(\"qrc:/images/back.png\")");
+    row("view-source", QUrl(QStringLiteral("view-source:file:///etc/passwd")),
+        "QUrl(\"view-source:file:///etc/passwd\")");
+    row("blob", QUrl(QStringLiteral("blob:file:///x")), "QUrl(\"blob:file:///x\")");
 }
 
 void NavigationTest::otherSchemesAndBadUrls_neverLoad()

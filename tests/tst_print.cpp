@@ -39,6 +39,21 @@ bool choosePdfFile(QPrintDialog *dialog, const QString &path)
     return true;
 }
 
+// Sends the job to the PDF file and accepts the dialog, or rejects it.
+std::function<bool(QWidget *)> answerPrintDialog(const QString &target, bool accept)
+{
+    return [target, accept](QWidget *modal) {
+        QPrintDialog *dialog = printDialog(modal);
+        if (!dialog)
+            return false;
+        const bool answered = choosePdfFile(dialog, target)
+            && clickButton(dialog, accept ? QDialogButtonBox::AcceptRole : QDialogButtonBox::RejectRole);
+        if (!answered)
+            dialog->reject();
+        return true;
+    };
+}
+
 } // namespace
 
 class PrintTest final : public QObject
@@ -48,6 +63,8 @@ private slots:
     void initTestCase();
     void init();
     void acceptedDialog_printsBareTopicAndIgnoresPageRequests();
+    void acceptedDialog_printsTheTopicOnScreen_data();
+    void acceptedDialog_printsTheTopicOnScreen();
     void pagePrintRequestStorm_oneDialogAndBoundedMemory();
     void endsSilentlyInIdle_data();
     void endsSilentlyInIdle();
@@ -70,6 +87,10 @@ void PrintTest::initTestCase()
     QVERIFY(writeFile(help.filePath(QStringLiteral("Plain.htm")), page("Wall Tools")));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Versioned.htm")), page("Walls/Wall Tools 2.0")));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Dotted.htm")), page(".Net Settings")));
+    QVERIFY(writeFile(help.filePath(QStringLiteral("Bare/Default.htm")),
+                      "<!DOCTYPE html><html><head><title>Bare</title></head><body style='font-size:40px'>"
+                      + QByteArray("<p>A help set with no title page, printed as its default page.</p>").repeated(8)
+                      + "</body></html>"));
 }
 
 void PrintTest::init()
@@ -130,6 +151,49 @@ void PrintTest::acceptedDialog_printsBareTopicAndIgnoresPageRequests()
     // banner and contents.
     const QString text = pdfText(target);
     QVERIFY2(text.contains(QLatin1String("Drawing Walls")), qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1String("User Guide")) && !text.contains(QLatin1String("Contents")),
+             qPrintable(text));
+}
+
+// However the topic was reached, the print has it; a help set without a title page prints its default page.
+void PrintTest::acceptedDialog_printsTheTopicOnScreen_data()
+{
+    QTest::addColumn<QUrl>("defaultPage");
+    QTest::addColumn<QString>("shown"); // URL text relative to the default page; empty for the default page
+    QTest::addColumn<QString>("printedText");
+
+    QTest::newRow("topic page with an anchor")
+        << sampleDefaultPage() << "Content/Walls/Wall_Defaults.htm#Layers" << "Wall Defaults";
+    QTest::newRow("topic in fragment with an anchor")
+        << sampleDefaultPage() << "#Walls/Wall_Defaults.htm%23Layers" << "Wall Defaults";
+    QTest::newRow("help set without a title page")
+        << QUrl::fromLocalFile(help.filePath(QStringLiteral("Bare/Default.htm"))) << QString()
+        << "printed as its default page";
+}
+
+void PrintTest::acceptedDialog_printsTheTopicOnScreen()
+{
+    QFETCH(QUrl, defaultPage);
+    QFETCH(QString, shown);
+    QFETCH(QString, printedText);
+
+    PanelWindow window(defaultPage);
+    QVERIFY(window.showAndLoad());
+    if (!shown.isEmpty())
+        QVERIFY(window.show(defaultPage.resolved(QUrl(shown))));
+    const QString target = output.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
+
+    ModalDriver driver;
+    driver.then(answerPrintDialog(target, true));
+    window.printAction()->trigger();
+
+    QVERIFY(driver.finished());
+    QTRY_VERIFY_WITH_TIMEOUT(window.isIdle(), outputTimeout);
+    QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
+    QVERIFY2(QFileInfo::exists(target), "nothing was printed");
+    // Written with its text, as an export is: the topic, not the page around it with its banner and contents.
+    const QString text = pdfText(target);
+    QVERIFY2(text.contains(printedText), qPrintable(text));
     QVERIFY2(!text.contains(QLatin1String("User Guide")) && !text.contains(QLatin1String("Contents")),
              qPrintable(text));
 }
@@ -232,16 +296,7 @@ void PrintTest::endsSilentlyInIdle()
     const QString target = output.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
 
     ModalDriver driver;
-    driver.then([&](QWidget *modal) {
-        QPrintDialog *dialog = printDialog(modal);
-        if (!dialog)
-            return false;
-        const bool answered = choosePdfFile(dialog, target)
-            && clickButton(dialog, accept ? QDialogButtonBox::AcceptRole : QDialogButtonBox::RejectRole);
-        if (!answered)
-            dialog->reject();
-        return true;
-    });
+    driver.then(answerPrintDialog(target, accept));
     window.printAction()->trigger();
 
     QVERIFY(driver.finished());

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <sys/stat.h>
 
 #include <sys/stat.h>
 
@@ -95,20 +96,35 @@ void ViewerLifetimeTest::systemSignal_closesAsTheWindowWould_data()
 {
     QTest::addColumn<int>("signalNumber");
     QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("aliasMapFifo"); // the help's alias map a FIFO that no one writes
 
     for (const auto &[name, number] : {std::pair{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}}) {
-        QTest::addRow("%s, visible", name) << number << false;
-        QTest::addRow("%s, hidden", name) << number << true;
+        QTest::addRow("%s, visible", name) << number << false << false;
+        QTest::addRow("%s, hidden", name) << number << true << false;
     }
+    QTest::newRow("SIGTERM, visible, the alias map a FIFO") << SIGTERM << false << true;
 }
 
 void ViewerLifetimeTest::systemSignal_closesAsTheWindowWould()
 {
     QFETCH(int, signalNumber);
     QFETCH(bool, hidden);
+    QFETCH(bool, aliasMapFifo);
 
     ViewerProcess viewer;
-    QVERIFY(startViewer(viewer, viewer.hostArguments(), hidden));
+    QTemporaryDir fifoHelp;
+    QString defaultPage = sampleDefaultPage().toString();
+    if (aliasMapFifo) {
+        QVERIFY(writeFile(fifoHelp.filePath(QStringLiteral("Default.htm")), "<title>Piped</title>"));
+        QVERIFY(QDir(fifoHelp.path()).mkpath(QStringLiteral("Data")));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifoHelp.filePath(QStringLiteral("Data/Alias.xml"))).constData(), 0600),
+                 0);
+        defaultPage = QUrl::fromLocalFile(fifoHelp.filePath(QStringLiteral("Default.htm"))).toString();
+    }
+    QVERIFY(startViewer(viewer, viewer.hostArguments(defaultPage), hidden));
+    // The map is read on a thread that the exit waits for: a FIFO it opened would keep the process alive.
+    if (aliasMapFifo)
+        QVERIFY(viewer.waitForLogLine(QStringLiteral("is not a regular file")));
     QVERIFY(!QFile::exists(viewer.settingsFilePath()) || !savedWindowRect(viewer));
     QCOMPARE(::kill(pid_t(viewer.processId()), signalNumber), 0);
     QVERIFY(viewer.waitForExit(exitTimeoutMs));

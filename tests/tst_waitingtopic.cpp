@@ -25,6 +25,8 @@ constexpr int pointerTimeout = 5000;
 constexpr int quietPeriodMs = 300;
 
 const QString waitingSentence = QStringLiteral("A topic for your current context is waiting: %1");
+// When the host has shown another topic since the held one came.
+const QString earlierSentence = QStringLiteral("An earlier topic is still waiting: %1");
 
 void letEventsRun(int ms)
 {
@@ -139,9 +141,11 @@ void WaitingTopicTest::init()
 
 void WaitingTopicTest::bar_followsTheHeldId_data()
 {
-    // Steps: "in", "out" (the pointer), "id N", "force N", "sticky on", "sticky off" (the toolbar action), "show",
-    // "close" (the bar's buttons); checks: "bar N <title>" (the bar is up, announcing N by that title), "bar -"
-    // (no bar), "held N" / "held -". "> N" after a step: that topic is shown by it; otherwise the page stays.
+    // Steps: "in", "out" (the pointer), "id N", "force N", "pair N" (N forced, then N unforced, in one go), "sticky
+    // on", "sticky off" (the toolbar action), "show", "close" (the bar's buttons); checks: "bar N <title>" (the bar
+    // is up, announcing N by that title), "earlier N <title>" (the same, for a topic older than the one shown),
+    // "bar -" (no bar), "held N" / "held -". "> N" after a step: that topic is shown by it; otherwise the page
+    // stays.
     QTest::addColumn<QStringList>("steps");
 
     QTest::newRow("sticky: held outside, a newer id replaces it")
@@ -155,25 +159,32 @@ void WaitingTopicTest::bar_followsTheHeldId_data()
         QStringLiteral("sticky on"),  QStringLiteral("id 1005"),    QStringLiteral("bar 1005 Keyboard Shortcuts"),
         QStringLiteral("sticky off"), QStringLiteral("out"),        QStringLiteral("bar 1005 Keyboard Shortcuts"),
         QStringLiteral("in"),         QStringLiteral("out > 1005"), QStringLiteral("bar -")};
-    QTest::newRow("show: shown now as a forced id, kept held") << QStringList{
+    QTest::newRow("show: shown now, and held no more") << QStringList{
         QStringLiteral("in"),          QStringLiteral("id 1003"), QStringLiteral("bar 1003 The Workspace"),
-        QStringLiteral("show > 1003"), QStringLiteral("bar -"),   QStringLiteral("held 1003"),
-        QStringLiteral("id 1003"),     QStringLiteral("bar -"),   QStringLiteral("out"),
-        QStringLiteral("held -"),      QStringLiteral("bar -")};
-    QTest::newRow("force: another id leaves the bar, the held one takes it")
+        QStringLiteral("show > 1003"), QStringLiteral("bar -"),   QStringLiteral("held -"),
+        QStringLiteral("out"),         QStringLiteral("held -"),  QStringLiteral("in"),
+        QStringLiteral("id 1003"),     QStringLiteral("bar -"),   QStringLiteral("held 1003")};
+    QTest::newRow("force: another id leaves the bar for the earlier topic, the held one ends the hold")
         << QStringList{QStringLiteral("in"),
                        QStringLiteral("id 1003"),
                        QStringLiteral("force 1004 > 1004"),
-                       QStringLiteral("bar 1003 The Workspace"),
-                       QStringLiteral("force 1003 > 1003"),
+                       QStringLiteral("earlier 1003 The Workspace"),
+                       QStringLiteral("id 1005"),
+                       QStringLiteral("bar 1005 Keyboard Shortcuts"),
+                       QStringLiteral("force 1005 > 1005"),
                        QStringLiteral("bar -"),
-                       QStringLiteral("held 1003")};
+                       QStringLiteral("held -")};
+    QTest::newRow("pair: the topic on screen is not announced")
+        << QStringList{QStringLiteral("in"), QStringLiteral("pair 1002 > 1002"), QStringLiteral("bar -"),
+                       QStringLiteral("held 1002")};
+    // The topic on screen is not announced again, held or not.
     QTest::newRow("close: the id stays held, only a newer one brings the bar back") << QStringList{
         QStringLiteral("in"),    QStringLiteral("id 1006"),    QStringLiteral("close"),
         QStringLiteral("bar -"), QStringLiteral("held 1006"),  QStringLiteral("id 1006"),
         QStringLiteral("bar -"), QStringLiteral("id 1007"),    QStringLiteral("bar 1007 Joining and Editing Walls"),
         QStringLiteral("close"), QStringLiteral("out > 1007"), QStringLiteral("held -"),
-        QStringLiteral("in"),    QStringLiteral("id 1007"),    QStringLiteral("bar 1007 Joining and Editing Walls")};
+        QStringLiteral("in"),    QStringLiteral("id 1007"),    QStringLiteral("bar -"),
+        QStringLiteral("id 1006"), QStringLiteral("bar 1006 Drawing Walls")};
 }
 
 void WaitingTopicTest::bar_followsTheHeldId()
@@ -199,6 +210,9 @@ void WaitingTopicTest::bar_followsTheHeldId()
             viewer.panel->showId(argument.toInt(), false);
         } else if (verb == QLatin1String("force")) {
             viewer.panel->showId(argument.toInt(), true);
+        } else if (verb == QLatin1String("pair")) {
+            viewer.panel->showId(argument.toInt(), true);
+            viewer.panel->showId(argument.toInt(), false);
         } else if (verb == QLatin1String("sticky")) {
             QCOMPARE(viewer.stickyAction()->isChecked(), argument != QLatin1String("on"));
             viewer.stickyAction()->trigger();
@@ -211,7 +225,7 @@ void WaitingTopicTest::bar_followsTheHeldId()
         } else if (verb == QLatin1String("held")) {
             QVERIFY2(heldText(viewer.panel->getPendingHelpId()) == argument, where.constData());
             continue;
-        } else if (verb == QLatin1String("bar")) {
+        } else if (verb == QLatin1String("bar") || verb == QLatin1String("earlier")) {
             if (argument == QLatin1String("-")) {
                 QVERIFY2(viewer.barHidden(), where.constData());
                 continue;
@@ -219,7 +233,8 @@ void WaitingTopicTest::bar_followsTheHeldId()
             const QString title = words.mid(2).join(QLatin1Char(' '));
             QVERIFY2(viewer.bar() && viewer.bar()->isVisible(), where.constData());
             QVERIFY2(heldText(viewer.bar()->waitingHelpId()) == argument, where.constData());
-            QCOMPARE(viewer.bar()->message(), waitingSentence.arg(title));
+            QCOMPARE(viewer.bar()->message(),
+                     (verb == QLatin1String("bar") ? waitingSentence : earlierSentence).arg(title));
             QVERIFY2(viewer.shownText().contains(title), qPrintable(viewer.shownText()));
             // Over the top of the page, which keeps its place and size: the text does not move.
             QCOMPARE(viewer.view->geometry(), viewer.viewArea);

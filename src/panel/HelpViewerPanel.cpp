@@ -90,6 +90,7 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
         bar->setVisible(true);
     connect(webView, &QWebEngineView::loadFinished, this, &HelpViewerPanel::buildHiddenBars,
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    connect(webView, &QWebEngineView::urlChanged, this, &HelpViewerPanel::handleViewUrlChanged);
 
     if (auto *helpPage = qobject_cast<HelpViewerWebEnginePage *>(webView->page())) {
         connect(helpPage, &HelpViewerWebEnginePage::desktopCouldNotOpen, outputController,
@@ -128,15 +129,41 @@ HelpViewerActions *HelpViewerPanel::getViewerActions() const
 void HelpViewerPanel::updateWaitingTopic()
 {
     const std::optional<int> held = displayPolicy.getPendingHelpId();
-    if (!held) {
+    if (!held || held == shownHelpId) {
         if (waitingTopicBar)
             waitingTopicBar->clearWaitingTopic();
         return;
     }
-    // Named once per id: the file is read only when the id held changes.
     WaitingTopicBar *bar = ensureWaitingTopicBar();
-    if (bar && webView && bar->waitingHelpId() != held)
-        bar->setWaitingTopic(*held, waitingTopicName(idMapper.getTopicUrl(*held), webView->getDefaultUrl()));
+    if (!bar || !webView)
+        return;
+    const WaitingTopicBar::Wording wording = displayPolicy.heldIdIsOlderThanShown()
+        ? WaitingTopicBar::Wording::EarlierTopic
+        : WaitingTopicBar::Wording::CurrentContext;
+    // Named once per id: the file is read only when the id held changes.
+    if (bar->waitingHelpId() != held)
+        bar->setWaitingTopic(*held, waitingTopicName(idMapper.getTopicUrl(*held), webView->getDefaultUrl()),
+                             wording);
+    else
+        bar->setWording(wording);
+}
+
+void HelpViewerPanel::showTopicOfId(int id)
+{
+    if (!webView)
+        return;
+    shownHelpId = id;
+    webView->loadTopicForId(id);
+    noteUnmappedId(id);
+}
+
+void HelpViewerPanel::handleViewUrlChanged(const QUrl &url)
+{
+    // Another page is on screen now: a held id of the topic that was there is worth naming again.
+    if (!shownHelpId || TopicUrls::helpIdInUrl(url) == shownHelpId)
+        return;
+    shownHelpId.reset();
+    updateWaitingTopic();
 }
 
 QString HelpViewerPanel::waitingTopicName(const QUrl &topicUrl, const QUrl &defaultPageUrl)
@@ -153,7 +180,11 @@ WaitingTopicBar *HelpViewerPanel::ensureWaitingTopicBar()
         return waitingTopicBar;
     waitingTopicBar = new WaitingTopicBar(webView);
     webView->keepZoomLevelClearOf(waitingTopicBar);
-    connect(waitingTopicBar, &WaitingTopicBar::showRequested, this, [this](int id) { showId(id, true); });
+    connect(waitingTopicBar, &WaitingTopicBar::showRequested, this, [this] {
+        if (const std::optional<int> held = displayPolicy.showHeld())
+            showTopicOfId(*held);
+        updateWaitingTopic();
+    });
     return waitingTopicBar;
 }
 
@@ -173,12 +204,8 @@ void HelpViewerPanel::showId(int id, bool force)
     // Without a view the id is dropped, not held back.
     if (!webView)
         return;
-    if (const std::optional<int> shown = displayPolicy.showId(id, force)) {
-        webView->loadTopicForId(*shown);
-        noteUnmappedId(*shown);
-        if (waitingTopicBar)
-            waitingTopicBar->topicShown(*shown);
-    }
+    if (const std::optional<int> shown = displayPolicy.showId(id, force))
+        showTopicOfId(*shown);
     updateWaitingTopic();
 }
 
@@ -205,11 +232,8 @@ void HelpViewerPanel::followPointer()
     if (!parentWidget())
         return;
     const bool inside = pointerPresence->isPointerOverWindow();
-    const std::optional<int> due = displayPolicy.pointerMoved(inside);
-    if (due && webView) {
-        webView->loadTopicForId(*due);
-        noteUnmappedId(*due);
-    }
+    if (const std::optional<int> due = displayPolicy.pointerMoved(inside))
+        showTopicOfId(*due);
     updateWaitingTopic();
 }
 

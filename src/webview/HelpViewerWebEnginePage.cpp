@@ -16,6 +16,8 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
+#include <utility>
+
 namespace {
 
 // A file the folder's rule could not vouch for is named as such: it is no document to hand on either.
@@ -133,25 +135,28 @@ bool HelpViewerWebEnginePage::acceptNavigationRequest(const QUrl &url, QWebEngin
         if (isMissingFile(url)) {
             qInfo() << "The help file does not exist:" << LoggedUrl{url};
             emit missingFileRequested(url);
-            return false;
+            return refuseMainFrameNavigation(isMainFrame);
         }
-        if (isMainFrame)
+        if (isMainFrame) {
+            mainFrameNavigationRefused = false;
             emit mainFrameNavigationAccepted();
+        }
         return true;
     case NavigationPolicy::Decision::Ignore:
         readerGesture.spend();
-        return false;
+        qDebug() << "Refused a link click in the main frame, which does not follow links:" << LoggedUrl{url};
+        return refuseMainFrameNavigation(isMainFrame);
     case NavigationPolicy::Decision::OpenOnDesktop:
         if (readerGesture.take(clock.elapsed()))
             handToDesktop(url);
         else
             qDebug() << "Refused to hand the URL to the desktop without a click or key press of the reader:"
                      << LoggedUrl{url};
-        return false;
+        return refuseMainFrameNavigation(isMainFrame);
     case NavigationPolicy::Decision::Block:
         readerGesture.spend();
         logBlocked(helpFolderPath, url);
-        return false;
+        return refuseMainFrameNavigation(isMainFrame);
     }
     return false;
 }
@@ -160,6 +165,13 @@ bool HelpViewerWebEnginePage::isMissingFile(const QUrl &url)
 {
     // file://localhost/ names this machine as well.
     return url.isLocalFile() && !QFileInfo(TopicUrls::localFileUrl(url).toLocalFile()).isFile();
+}
+
+bool HelpViewerWebEnginePage::refuseMainFrameNavigation(bool isMainFrame)
+{
+    if (isMainFrame)
+        mainFrameNavigationRefused = true;
+    return false;
 }
 
 bool HelpViewerWebEnginePage::eventFilter(QObject *watched, QEvent *event)
@@ -251,6 +263,8 @@ void HelpViewerWebEnginePage::handleLoadStarted()
 
 void HelpViewerWebEnginePage::handleLoadFinished(bool pageLoadedSuccessfully)
 {
+    if (!pageLoadedSuccessfully && std::exchange(mainFrameNavigationRefused, false))
+        return;
     qInfo() << "Loading of URL '" << LoggedUrl{url()} << "' finished "
             << (pageLoadedSuccessfully ? "successfully." : "unsuccessfully");
 }

@@ -25,6 +25,8 @@ public:
     // view does not show goes to the desktop (when it may) without a click in the view. Returns false when the URL
     // is one for the view to load.
     bool handOverUnlessShown(const QUrl &url);
+    // Gives the URL to the desktop's handler, in the form the desktop may have; tells when it had no program.
+    void handToDesktop(const QUrl &url);
 
     // For the reader's own choice in the link's context menu: a web or mail link goes to its program. False for
     // any other URL, which is left alone.
@@ -61,8 +63,8 @@ private slots:
     void handleLoadFinished(bool pageLoadedSuccessfully);
 
 private:
-    void handToDesktop(const QUrl &url);
     void noteReaderInput(QObject *watched, const QEvent *event);
+    bool refuseMainFrameNavigation(bool isMainFrame);
     void handlePrintRequested();
     // Logs the first of a page's dialogs or print requests; the rest of the same load are counted, and the count
     // logged when the next load starts, so a page asking in a loop cannot fill the log.
@@ -75,4 +77,7 @@ private:
     QElapsedTimer clock;
     ReaderGesture readerGesture;
     int refusedSinceLoad = 0;
+    // The engine reports a refused navigation of the main frame as a failed load of the page on screen, which loaded
+    // fine: the refusal is logged instead.
+    bool mainFrameNavigationRefused = false;
 };

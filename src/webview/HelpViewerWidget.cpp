@@ -87,6 +87,12 @@ void HelpViewerWidget::loadDefaultTopic()
 
 void HelpViewerWidget::loadUrl(const QUrl &url)
 {
+    // Only the host asks for these; the view has nothing to show of them.
+    if (NavigationPolicy::isHostLinkForDesktop(url)) {
+        if (auto *helpPage = qobject_cast<HelpViewerWebEnginePage *>(page()))
+            helpPage->handToDesktop(url);
+        return;
+    }
     loadIfLoadable(url);
 }
 

@@ -36,6 +36,7 @@ public:
 
     const QUrl &getDefaultUrl() const { return defaultUrl; }
     void loadDefaultTopic();
+    // The host's showUrl: a scheme of the host's own goes to the desktop, anything else is judged as the view's loads.
     void loadUrl(const QUrl &url);
     void loadTopicForId(int helpId);
     void setZoom(double zoomFactor);

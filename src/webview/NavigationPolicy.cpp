@@ -209,6 +209,21 @@ QUrl cleanedMailLink(const QUrl &url)
     return cleaned;
 }
 
+bool isHostLinkForDesktop(const QUrl &url)
+{
+    static const QStringList keptBack = {
+        QStringLiteral("file"),        QStringLiteral("javascript"),       QStringLiteral("vbscript"),
+        QStringLiteral("data"),        QStringLiteral("blob"),             QStringLiteral("filesystem"),
+        QStringLiteral("about"),       QStringLiteral("qrc"),              QStringLiteral("view-source"),
+        QStringLiteral("chrome"),      QStringLiteral("chrome-error"),     QStringLiteral("chrome-extension"),
+        QStringLiteral("chrome-untrusted"), QStringLiteral("chrome-search"), QStringLiteral("devtools"),
+        QStringLiteral("ws"),          QStringLiteral("wss"),
+    };
+    if (!url.isValid() || url.scheme().isEmpty() || isWebOrMailScheme(url.scheme()))
+        return false;
+    return !keptBack.contains(url.scheme(), Qt::CaseInsensitive);
+}
+
 bool isLoadable(const QUrl &url)
 {
     if (url.isEmpty() || !url.isValid())

@@ -54,4 +54,9 @@ QUrl cleanedMailLink(const QUrl &url);
 // True for the URLs the view may be asked to load: files, and what the desktop may open.
 bool isLoadable(const QUrl &url);
 
+// True for a URL that the host asks to show and that goes to the desktop as it is, whatever its scheme: the host is
+// trusted with schemes of its own (deep links back into it). Web and mail links take the view's road there, files
+// keep the view's rules, and scripts, inline data and the engine's own schemes never leave.
+bool isHostLinkForDesktop(const QUrl &url);
+
 } // namespace NavigationPolicy
