@@ -1026,13 +1026,12 @@ void NavigationTest::otherSchemesAndBadUrls_neverLoad()
 
 void NavigationTest::failedLoad_logsUnsuccessfully()
 {
-    // The page itself goes to a topic that is not there: the navigation is refused (the viewer says so on a page
-    // of its own), and the load it began ends unsuccessfully.
-    const QUrl missing = fileUrl(QStringLiteral("Help/Content/Missing.htm"));
+    // A help file that is not there is no longer loaded (the viewer says so on a page of its own), and a refused
+    // navigation is no failed load: what is left is an engine that fails a load it began, which the page reports
+    // as the engine does.
     QSignalSpy loads(panel->getWebView(), &QWebEngineView::loadFinished);
-    runJavaScript(page(), QStringLiteral("location.href = '%1'; 1").arg(missing.toString(QUrl::FullyEncoded)));
-    QVERIFY(loads.wait(loadTimeout));
-    QCOMPARE(loads.first().first().toBool(), false);
+    emit page()->loadFinished(false);
+    QCOMPARE(loads.size(), 1);
     QCOMPARE(log->linesStartingWith(QStringLiteral("Info: Loading of URL")).last(),
              loadLine(page()->url(), " unsuccessfully"));
 }

@@ -162,10 +162,10 @@ void PrintTest::acceptedDialog_printsTheTopicOnScreen_data()
     QTest::addColumn<QString>("shown"); // URL text relative to the default page; empty for the default page
     QTest::addColumn<QString>("printedText");
 
-    QTest::newRow("topic page with an anchor")
-        << sampleDefaultPage() << "Content/Walls/Wall_Defaults.htm#Layers" << "Wall Defaults";
-    QTest::newRow("topic in fragment with an anchor")
-        << sampleDefaultPage() << "#Walls/Wall_Defaults.htm%23Layers" << "Wall Defaults";
+    QTest::newRow("topic page with an anchor") << sampleDefaultPage() << "Content/Walls/Wall_Defaults.htm#Layers"
+                                               << "Wall Defaults";
+    QTest::newRow("topic in fragment with an anchor") << sampleDefaultPage() << "#Walls/Wall_Defaults.htm%23Layers"
+                                                      << "Wall Defaults";
     QTest::newRow("help set without a title page")
         << QUrl::fromLocalFile(help.filePath(QStringLiteral("Bare/Default.htm"))) << QString()
         << "printed as its default page";
