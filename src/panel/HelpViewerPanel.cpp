@@ -1,13 +1,12 @@
 #include "panel/HelpViewerPanel.h"
 
-#include "content/HelpFolder.h"
-#include "content/TopicTitle.h"
 #include "content/TopicUrls.h"
 #include "core/Settings.h"
 #include "output/OutputController.h"
 #include "panel/HelpViewerActions.h"
+#include "panel/HiddenBars.h"
 #include "panel/PointerPresence.h"
-#include "panel/WaitingTopicBar.h"
+#include "panel/WaitingTopicPresenter.h"
 #include "webview/AddressWidget.h"
 #include "webview/HelpViewerWebEnginePage.h"
 #include "webview/HelpViewerWidget.h"
@@ -16,28 +15,13 @@
 #include <QApplication>
 #include <QDebug>
 #include <QHBoxLayout>
-#include <QLineEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 
 namespace {
 
-constexpr int toolRowHeight = 40;
 constexpr int toolBarIconSize = 20;
-// How often an id waits for the alias map to be read before it is looked up there.
-constexpr int aliasMapRetryMs = 100;
-
-// A bar of one tool row's height, hidden before it joins the layout: a shown panel would show a bar that was never
-// hidden on purpose.
-void prepareRowBar(QWidget *bar)
-{
-    bar->hide();
-    bar->setMinimumSize(0, toolRowHeight);
-    bar->setMaximumHeight(toolRowHeight);
-    bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
 
 } // namespace
 
@@ -63,8 +47,8 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
     toolBar->setObjectName(QStringLiteral("toolBar"));
     // The icon size first: setting it resets the minimum size.
     toolBar->setIconSize(QSize(toolBarIconSize, toolBarIconSize));
-    toolBar->setMinimumSize(0, toolRowHeight);
-    toolBar->setMaximumHeight(toolRowHeight);
+    toolBar->setMinimumSize(0, HiddenBars::toolRowHeight);
+    toolBar->setMaximumHeight(HiddenBars::toolRowHeight);
     toolBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // On the toolbar alone: a style sheet on the panel would give every widget below it a style sheet style to
     // polish, the view included.
@@ -86,11 +70,12 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
     // A hidden bar is no part of the first frame nor of the first page: the find and address bars are built once
     // that page has loaded, or earlier when the reader asks for them; the waiting-topic bar and the export notice when
     // they first have something to say.
-    if (AddressWidget *bar = Settings::showAddressWidget() ? ensureAddressWidget() : nullptr)
+    hiddenBars = new HiddenBars(this, webView, toolRow, viewerActions);
+    if (AddressWidget *bar = Settings::showAddressWidget() ? hiddenBars->ensureAddressWidget() : nullptr)
         bar->setVisible(true);
-    connect(webView, &QWebEngineView::loadFinished, this, &HelpViewerPanel::buildHiddenBars,
+    connect(webView, &QWebEngineView::loadFinished, hiddenBars, &HiddenBars::buildHiddenBars,
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
-    connect(webView, &QWebEngineView::urlChanged, this, &HelpViewerPanel::handleViewUrlChanged);
+    waitingTopic = std::make_unique<WaitingTopicPresenter>(webView, displayPolicy, idMapper);
 
     if (auto *helpPage = qobject_cast<HelpViewerWebEnginePage *>(webView->page())) {
         connect(helpPage, &HelpViewerWebEnginePage::desktopCouldNotOpen, outputController,
@@ -126,68 +111,6 @@ HelpViewerActions *HelpViewerPanel::getViewerActions() const
     return viewerActions;
 }
 
-void HelpViewerPanel::updateWaitingTopic()
-{
-    const std::optional<int> held = displayPolicy.getPendingHelpId();
-    if (!held || held == shownHelpId) {
-        if (waitingTopicBar)
-            waitingTopicBar->clearWaitingTopic();
-        return;
-    }
-    WaitingTopicBar *bar = ensureWaitingTopicBar();
-    if (!bar || !webView)
-        return;
-    const WaitingTopicBar::Wording wording = displayPolicy.heldIdIsOlderThanShown()
-        ? WaitingTopicBar::Wording::EarlierTopic
-        : WaitingTopicBar::Wording::CurrentContext;
-    // Named once per id: the file is read only when the id held changes.
-    if (bar->waitingHelpId() != held)
-        bar->setWaitingTopic(*held, waitingTopicName(idMapper.getTopicUrl(*held), webView->getDefaultUrl()),
-                             wording);
-    else
-        bar->setWording(wording);
-}
-
-void HelpViewerPanel::showTopicOfId(int id)
-{
-    if (!webView)
-        return;
-    shownHelpId = id;
-    webView->loadTopicForId(id);
-    noteUnmappedId(id);
-}
-
-void HelpViewerPanel::handleViewUrlChanged(const QUrl &url)
-{
-    // Another page is on screen now: a held id of the topic that was there is worth naming again.
-    if (!shownHelpId || TopicUrls::helpIdInUrl(url) == shownHelpId)
-        return;
-    shownHelpId.reset();
-    updateWaitingTopic();
-}
-
-QString HelpViewerPanel::waitingTopicName(const QUrl &topicUrl, const QUrl &defaultPageUrl)
-{
-    // A file outside the help folder is not read, not even for its title: it is named by what the alias map says.
-    if (topicUrl.isLocalFile() && !HelpFolder::ofDefaultPage(defaultPageUrl).contains(topicUrl))
-        return topicUrl.fileName();
-    return TopicTitle::topicName(topicUrl, defaultPageUrl);
-}
-
-WaitingTopicBar *HelpViewerPanel::ensureWaitingTopicBar()
-{
-    if (waitingTopicBar || !webView)
-        return waitingTopicBar;
-    waitingTopicBar = new WaitingTopicBar(webView);
-    webView->keepZoomLevelClearOf(waitingTopicBar);
-    connect(waitingTopicBar, &WaitingTopicBar::showRequested, this, [this] {
-        if (const std::optional<int> held = displayPolicy.showHeld())
-            showTopicOfId(*held);
-        updateWaitingTopic();
-    });
-    return waitingTopicBar;
-}
-
 void HelpViewerPanel::mouseMoved()
 {
     emit mouseMoveReceived();
@@ -205,20 +128,8 @@ void HelpViewerPanel::showId(int id, bool force)
     if (!webView)
         return;
     if (const std::optional<int> shown = displayPolicy.showId(id, force))
-        showTopicOfId(*shown);
-    updateWaitingTopic();
-}
-
-void HelpViewerPanel::noteUnmappedId(int id)
-{
-    // The help's pages show their title page for an id they do not know, as designed; support should still learn
-    // of it. Asked only once the map has been read, so that showing an id never waits for the file.
-    if (!idMapper.isLoaded()) {
-        QTimer::singleShot(aliasMapRetryMs, this, [this, id] { noteUnmappedId(id); });
-        return;
-    }
-    if (!idMapper.contains(id))
-        qInfo() << "Help id" << id << "is not in the alias map; the help shows its title page.";
+        waitingTopic->showTopicOfId(*shown);
+    waitingTopic->updateWaitingTopic();
 }
 
 void HelpViewerPanel::handleMouseMoveReceived()
@@ -233,8 +144,8 @@ void HelpViewerPanel::followPointer()
         return;
     const bool inside = pointerPresence->isPointerOverWindow();
     if (const std::optional<int> due = displayPolicy.pointerMoved(inside))
-        showTopicOfId(*due);
-    updateWaitingTopic();
+        waitingTopic->showTopicOfId(*due);
+    waitingTopic->updateWaitingTopic();
 }
 
 void HelpViewerPanel::setDynamicUpdatesArePrevented(bool prevented)
@@ -269,7 +180,7 @@ void HelpViewerPanel::zoomOut()
 
 void HelpViewerPanel::toggleFindInFiles(bool state)
 {
-    SearchWidget *bar = state ? ensureSearchWidget() : searchWidget.data();
+    SearchWidget *bar = state ? hiddenBars->ensureSearchWidget() : hiddenBars->getSearchWidget();
     if (!bar)
         return;
     // A hidden bar with the focus in it passes the focus on as Tab does, and the page takes a Tab as a move to its
@@ -282,7 +193,7 @@ void HelpViewerPanel::toggleFindInFiles(bool state)
 void HelpViewerPanel::toggleShowAddressWidget(bool show)
 {
     Settings::setShowAddressWidget(show);
-    if (AddressWidget *bar = show ? ensureAddressWidget() : addressWidget.data())
+    if (AddressWidget *bar = show ? hiddenBars->ensureAddressWidget() : hiddenBars->getAddressWidget())
         bar->setVisible(show);
 }
 
@@ -301,59 +212,6 @@ void HelpViewerPanel::exportPdf()
 {
     if (outputController)
         outputController->exportPdf();
-}
-
-SearchWidget *HelpViewerPanel::ensureSearchWidget()
-{
-    if (searchWidget || !webView)
-        return searchWidget;
-    searchWidget = new SearchWidget(this);
-    searchWidget->setObjectName(QStringLiteral("searchWidget"));
-    prepareRowBar(searchWidget);
-    if (auto *mainLayout = qobject_cast<QBoxLayout *>(layout()))
-        mainLayout->insertWidget(mainLayout->indexOf(webView), searchWidget);
-    connect(searchWidget, &SearchWidget::searchForTerm, webView, &HelpViewerWidget::onSearchTermUpdated);
-    connect(webView, &HelpViewerWidget::findTextFinished, searchWidget, &SearchWidget::onFindTextFinished);
-    connect(webView, &HelpViewerWidget::matchesCounted, searchWidget, &SearchWidget::onMatchesCounted);
-    searchWidget->setFindAction(viewerActions ? viewerActions->findInPageAction() : nullptr);
-    connect(searchWidget, &SearchWidget::closeRequested, webView, qOverload<>(&QWidget::setFocus));
-    giveActionsPrecedenceIn(searchWidget);
-    return searchWidget;
-}
-
-AddressWidget *HelpViewerPanel::ensureAddressWidget()
-{
-    if (addressWidget || !webView)
-        return addressWidget;
-    // A child from the start: shown as a window of its own, it would open beside the viewer.
-    addressWidget = new AddressWidget(this);
-    addressWidget->setObjectName(QStringLiteral("addressWidget"));
-    prepareRowBar(addressWidget);
-    const QUrl shown = webView->url();
-    addressWidget->setText((shown.isEmpty() ? webView->getDefaultUrl() : shown).toDisplayString());
-    if (toolRow)
-        toolRow->addWidget(addressWidget);
-    // With the bar as the context, whichever of the two goes first, no call reaches a bar that is gone.
-    connect(webView, &QWebEngineView::urlChanged, addressWidget,
-            [bar = addressWidget.data()](const QUrl &url) { bar->setText(url.toDisplayString()); });
-    giveActionsPrecedenceIn(addressWidget);
-    return addressWidget;
-}
-
-void HelpViewerPanel::giveActionsPrecedenceIn(QWidget *bar)
-{
-    // A line edit would take keys such as Ctrl+Home for itself.
-    if (!viewerActions)
-        return;
-    for (QLineEdit *lineEdit : bar->findChildren<QLineEdit *>())
-        viewerActions->giveShortcutsPrecedenceIn(lineEdit);
-}
-
-void HelpViewerPanel::buildHiddenBars()
-{
-    // In the order they had in the focus chain when they were built with the panel.
-    ensureAddressWidget();
-    ensureSearchWidget();
 }
 
 QUrl HelpViewerPanel::getCurrentTopicUrl() const

@@ -8,17 +8,17 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
-class AddressWidget;
 class HelpViewerActions;
 class HelpViewerWidget;
+class HiddenBars;
 class OutputController;
 class PointerPresence;
 class QHBoxLayout;
 class QToolBar;
-class SearchWidget;
-class WaitingTopicBar;
+class WaitingTopicPresenter;
 
 // The central widget: toolbar and address bar, find bar and topic view, and the policy that keeps help ids
 // from replacing the page while the reader's pointer is on the window. Its children have object names (webView,
@@ -68,31 +68,18 @@ private:
 
     // Reads where the pointer is now and shows a held id that has become due.
     void followPointer();
-    void updateWaitingTopic();
-    void noteUnmappedId(int id);
-    void showTopicOfId(int id);
-    void handleViewUrlChanged(const QUrl &url);
-    static QString waitingTopicName(const QUrl &topicUrl, const QUrl &defaultPageUrl);
-    // The bars are built when first needed; null without a view.
-    SearchWidget *ensureSearchWidget();
-    AddressWidget *ensureAddressWidget();
-    WaitingTopicBar *ensureWaitingTopicBar();
-    void buildHiddenBars();
-    void giveActionsPrecedenceIn(QWidget *bar);
 
     QPointer<HelpViewerWidget> webView;
-    QPointer<SearchWidget> searchWidget;
-    QPointer<AddressWidget> addressWidget;
     QPointer<QToolBar> toolBar;
-    QPointer<WaitingTopicBar> waitingTopicBar;
+    QPointer<HiddenBars> hiddenBars;
     // The row of the toolbar, where the address bar goes beside it.
     QPointer<QHBoxLayout> toolRow;
     QPointer<HelpViewerActions> viewerActions;
     QPointer<OutputController> outputController;
     PointerPresence *pointerPresence = nullptr;
     DisplayPolicy displayPolicy;
-    // The id whose topic the view was last asked for, while the view is still at that id's URL: the waiting bar
-    // names no topic that is on screen already.
-    std::optional<int> shownHelpId;
     CSHIdMapper idMapper;
+    // Not a child: it uses the policy and the map, so it goes before them, and no signal reaches it once they are
+    // gone.
+    std::unique_ptr<WaitingTopicPresenter> waitingTopic;
 };
