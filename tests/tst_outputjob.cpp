@@ -230,7 +230,7 @@ void OutputJobTest::topicNavigatesItself_onlyFirstLoadIsPutOut()
 
     // Whether the page's next load lands before the output is done is the engine's race; what is checked holds
     // either way, and the case counts once the next load has been seen while a job ran.
-    constexpr int attempts = 5;
+    constexpr int attempts = 20;
     bool navigatedWhileRunning = false;
     for (int attempt = 0; attempt < attempts && !navigatedWhileRunning; ++attempt) {
         DesktopRecorder desktop;
