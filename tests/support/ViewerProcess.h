@@ -4,6 +4,7 @@
 #include "TestTools.h"
 
 #include <QByteArray>
+#include <QEventLoop>
 #include <QPointer>
 #include <QProcess>
 #include <QSize>
@@ -55,6 +56,8 @@ public:
     QString settingsFilePath() const;
 
 private:
+    // Runs the loop until the viewer ends, something else quits the loop, or the time is up.
+    void runUntilEndOrTimeout(QEventLoop &loop, int timeoutMs);
     bool waitForWindowVisibility(bool wanted, int timeoutMs) const;
 
     TestEnvironment env;
