@@ -3,7 +3,8 @@
 # MouseMoveDetectorTsan.cmake.
 if(HELPVIEWER_TSAN_TESTS AND HELPVIEWER_HAVE_TSAN)
     add_executable(tst_aliasmap_tsan tst_aliasmap.cpp support/LogCapture.cpp support/TestEnvironment.cpp
-        ${PROJECT_SOURCE_DIR}/src/content/CSHIdMapper.cpp ${PROJECT_SOURCE_DIR}/src/content/TopicUrls.cpp
+        ${PROJECT_SOURCE_DIR}/src/content/CSHIdMapper.cpp ${PROJECT_SOURCE_DIR}/src/content/AliasFileReader.cpp
+        ${PROJECT_SOURCE_DIR}/src/content/TopicUrls.cpp
         ${PROJECT_SOURCE_DIR}/src/core/LogSink.cpp)
     target_include_directories(tst_aliasmap_tsan PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support ${PROJECT_SOURCE_DIR}/src)
     target_compile_options(tst_aliasmap_tsan PRIVATE -fsanitize=thread -fno-omit-frame-pointer)

@@ -285,7 +285,7 @@ void ActionsTest::checkedStates_followSettings()
     QVERIFY(!find->isChecked());
     QTRY_VERIFY(addressBar(window));
     QCOMPARE(!addressBar(window)->isHidden(), storedShowAddress.toBool());
-    QVERIFY(window.panel->findBar()->isHidden());
+    QVERIFY(waitForChild<SearchWidget>(window.panel, "searchWidget")->isHidden());
     // Setting the states at start must not have run the slots that store them.
     QCOMPARE(QSettings().contains(SettingsKeys::showAddressWidget()), storedShowAddress.isValid());
     QCOMPARE(QSettings().contains(SettingsKeys::preventDynamicUpdates()), storedPrevent.isValid());
@@ -307,20 +307,20 @@ void ActionsTest::shortcuts_reachPanelWhateverHasFocus()
     QVERIFY(window.showAndLoad());
     QWidget *target = nullptr;
     if (focus == QLatin1String("topic view")) {
-        window.panel->topicView()->setFocus();
+        window.panel->getWebView()->setFocus();
         QTRY_VERIFY(QApplication::focusWidget()
-                    && window.panel->topicView()->isAncestorOf(QApplication::focusWidget()));
+                    && window.panel->getWebView()->isAncestorOf(QApplication::focusWidget()));
         target = QApplication::focusWidget();
     } else {
         QTest::keyClick(&window.window, Qt::Key_F, Qt::ControlModifier);
-        auto *searchWidget = window.panel->findBar();
+        auto *searchWidget = waitForChild<SearchWidget>(window.panel, "searchWidget");
         QTRY_VERIFY(searchWidget->isVisible());
         target = searchWidget->findChild<QLineEdit *>();
         target->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), target);
     }
 
-    QWidget *addressWidget = window.panel->addressBar();
+    QWidget *addressWidget = waitForChild<AddressWidget>(window.panel, "addressWidget");
     QVERIFY(addressWidget);
     QAction *showAddress = action(window, QStringLiteral("showAddressAction"));
     QTest::keyClick(target, Qt::Key_3, Qt::ControlModifier);
@@ -370,7 +370,7 @@ void ActionsTest::zoomShortcuts_alternativeKeysWork()
         keys << sequence.toString(QKeySequence::NativeText);
     QCOMPARE(keys.join(QStringLiteral(", ")), shortcuts);
 
-    HelpViewerWidget *view = window.panel->topicView();
+    HelpViewerWidget *view = window.panel->getWebView();
     view->setZoom(zoomBefore);
     view->setFocus();
     QTRY_VERIFY(QApplication::focusWidget() && view->isAncestorOf(QApplication::focusWidget()));
@@ -412,7 +412,7 @@ void ActionsTest::shortcuts_winOverLineEdits()
         if (field == QLatin1String("find")) {
             // Right after Find, as a reader does.
             QTest::keyClick(&shortcutWindow->window, Qt::Key_F, Qt::ControlModifier);
-            auto *searchWidget = shortcutWindow->panel->findBar();
+            auto *searchWidget = waitForChild<SearchWidget>(shortcutWindow->panel, "searchWidget");
             QTRY_VERIFY(searchWidget->isVisible());
             QTest::keyClicks(searchWidget->findChild<QLineEdit *>(), QStringLiteral("wall"));
         } else {
@@ -421,8 +421,9 @@ void ActionsTest::shortcuts_winOverLineEdits()
             QTRY_VERIFY(addressBar(*shortcutWindow)->isVisible());
         }
     }
-    QLineEdit *target = field == QLatin1String("find") ? shortcutWindow->panel->findBar()->findChild<QLineEdit *>()
-                                                       : addressBar(*shortcutWindow)->findChild<QLineEdit *>();
+    QLineEdit *target = field == QLatin1String("find")
+        ? waitForChild<SearchWidget>(shortcutWindow->panel, "searchWidget")->findChild<QLineEdit *>()
+        : addressBar(*shortcutWindow)->findChild<QLineEdit *>();
     QVERIFY(target);
     target->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), target);

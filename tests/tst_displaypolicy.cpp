@@ -76,7 +76,7 @@ public:
         : window(std::make_unique<MainWindow>(QHostAddress(QHostAddress::LocalHost), unusedPort,
                                               sampleDefaultPage().toString(), std::nullopt))
         , panel(window->helpPanel())
-        , view(panel->topicView())
+        , view(panel->getWebView())
     {
         // Connected after the panel's own connection, so each count follows the panel's handling of the move.
         QObject::connect(panel, &HelpViewerPanel::mouseMoveReceived, &receiver, [this] { ++notifications; });
@@ -130,8 +130,8 @@ public:
     {
         return window->findChild<QAction *>(QString::fromLatin1(objectName));
     }
-    // Built once the first page has loaded, or at once when asked for.
-    AddressWidget *addressBar() const { return panel->addressBar(); }
+    // Built once the first page has loaded.
+    AddressWidget *addressBar() const { return waitForChild<AddressWidget>(panel, "addressWidget"); }
     QAction *stickyAction() const { return action("stickyModeAction"); }
 
     QList<QUrl> urlsShown() const
@@ -262,7 +262,7 @@ void DisplayPolicyTest::policy()
             QCOMPARE(QSettings().value(SettingsKeys::preventDynamicUpdates()).toBool(), on);
         } else if (verb == QLatin1String("held")) {
             // Compared as text: gcc's -O2 flow analysis warns falsely on a comparison of two optionals here.
-            const std::optional<int> actual = viewer.panel->heldHelpId();
+            const std::optional<int> actual = viewer.panel->getPendingHelpId();
             const QString held = actual ? QString::number(*actual) : QStringLiteral("-");
             QVERIFY2(held == argument, where.constData());
             continue;
@@ -293,7 +293,7 @@ void DisplayPolicyTest::storedStickyMode_holdsFromTheFirstId()
     viewer.panel->showId(1001, false);
     letEventsRun(quietPeriodMs);
     QCOMPARE(viewer.view->url(), sampleDefaultPage());
-    QVERIFY(viewer.panel->heldHelpId() == 1001);
+    QVERIFY(viewer.panel->getPendingHelpId() == 1001);
 
     viewer.stickyAction()->trigger();
     QCOMPARE(QSettings().value(SettingsKeys::preventDynamicUpdates()).toBool(), false);
@@ -307,15 +307,15 @@ void DisplayPolicyTest::panelWithoutParent_ignoresThePointer()
     QObject receiver;
     int notifications = 0;
     QObject::connect(&panel, &HelpViewerPanel::mouseMoveReceived, &receiver, [&notifications] { ++notifications; });
-    QSignalSpy loads(panel.topicView(), &QWebEngineView::loadFinished);
+    QSignalSpy loads(panel.getWebView(), &QWebEngineView::loadFinished);
     panel.show();
     QVERIFY(waitUntil([&loads] { return !loads.isEmpty(); }, loadTimeout));
 
     QCursor::setPos(panel.geometry().center());
     QVERIFY(waitUntil([&notifications] { return notifications > 0; }, pointerTimeout));
     panel.showId(1001, false);
-    QVERIFY(waitUntil([&panel] { return panel.topicView()->url() == topicUrl(1001); }, loadTimeout));
-    QVERIFY(!panel.heldHelpId());
+    QVERIFY(waitUntil([&panel] { return panel.getWebView()->url() == topicUrl(1001); }, loadTimeout));
+    QVERIFY(!panel.getPendingHelpId());
 }
 
 void DisplayPolicyTest::addressBar_followsEveryPageWhileHidden()
@@ -364,7 +364,7 @@ void DisplayPolicyTest::findBar_findsAsYouTypeAndTintsAMiss()
 {
     Viewer viewer(unusedPort);
     QVERIFY(viewer.showAndLoad());
-    SearchWidget *findBar = viewer.panel->findBar();
+    SearchWidget *findBar = waitForChild<SearchWidget>(viewer.panel, "searchWidget");
     QVERIFY(findBar);
     auto *field = findBar->findChild<QLineEdit *>();
     QVERIFY(field);

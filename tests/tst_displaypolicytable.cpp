@@ -42,7 +42,7 @@ QString idText(std::optional<int> id)
 
 State current(const DisplayPolicy &policy)
 {
-    return State{policy.pointerIsOverWindow(), policy.stickyMode(), policy.heldId()};
+    return State{policy.pointerIsOverWindow(), policy.stickyMode(), policy.getPendingHelpId()};
 }
 
 enum class Event
@@ -297,7 +297,8 @@ void DisplayPolicyTableTest::sequences()
         } else if (verb == QLatin1String("sticky")) {
             policy.setStickyMode(argument == QLatin1String("on"));
         } else if (verb == QLatin1String("held")) {
-            const QString held = policy.heldId() ? QString::number(*policy.heldId()) : QStringLiteral("-");
+            const QString held
+                = policy.getPendingHelpId() ? QString::number(*policy.getPendingHelpId()) : QStringLiteral("-");
             QVERIFY2(held == argument, where.constData());
             continue;
         } else {

@@ -22,8 +22,8 @@ struct PanelBar
         : window(page)
     {
         window.window.resize(width, 500);
-        // Built once the first page has loaded, or at once when asked for.
-        bar = window.panel->findBar();
+        // Built once the first page has loaded.
+        bar = waitForChild<SearchWidget>(window.panel, "searchWidget");
         findAction = window.panel->findChild<QAction *>(QStringLiteral("findInPageAction"));
         if (bar) {
             lineEdit = bar->findChild<QLineEdit *>();
@@ -32,7 +32,7 @@ struct PanelBar
     }
 
     bool isComplete() const { return bar && findAction && lineEdit && count; }
-    QWidget *view() const { return window.panel->topicView(); }
+    QWidget *view() const { return window.panel->getWebView(); }
     void press(const QKeySequence &keys) { QTest::keySequence(QApplication::focusWidget(), keys); }
 
     PanelWindow window;
@@ -145,7 +145,7 @@ void FindBarTest::countsMatches()
     QVERIFY(host.window.showAndLoad());
     host.findAction->trigger();
     QTRY_VERIFY(host.lineEdit->hasFocus());
-    QSignalSpy answers(host.window.panel->topicView(), &HelpViewerWidget::findTextFinished);
+    QSignalSpy answers(host.window.panel->getWebView(), &HelpViewerWidget::findTextFinished);
 
     for (const QString &action : actions) {
         const qsizetype before = answers.count();

@@ -314,7 +314,7 @@ void MainWindowTest::firstTopic_loadedOnceTheWindowIsShown()
     // The first load starts the engine's renderer: made before the window is shown, it holds back the first frame.
     const QUrl page = sampleDefaultPage();
     auto window = std::make_unique<MainWindow>(QHostAddress(QHostAddress::LocalHost), unusedPort, page.toString(), 7);
-    HelpViewerWidget *view = window->helpPanel()->topicView();
+    HelpViewerWidget *view = window->helpPanel()->getWebView();
     QVERIFY(view);
     QSignalSpy urls(view, &QWebEngineView::urlChanged);
     QSignalSpy loaded(view, &QWebEngineView::loadFinished);

@@ -122,7 +122,7 @@ private slots:
 private:
     QString path(const QString &relative) const { return root.filePath(relative); }
     QUrl fileUrl(const QString &relative) const { return QUrl::fromLocalFile(path(relative)); }
-    QWebEnginePage *page() const { return panel->topicView()->page(); }
+    QWebEnginePage *page() const { return panel->getWebView()->page(); }
     // The address of the page last loaded into the frame, as the frame itself reports it.
     QUrl lastFrame() const { return QUrl(runJavaScript(page(), QStringLiteral("window.lastFrame")).toString()); }
 
@@ -189,7 +189,7 @@ void NavigationTest::init()
     desktop = std::make_unique<DesktopRecorder>(handedOverSchemes);
     panel = std::make_unique<HelpViewerPanel>(nullptr, defaultUrl);
     panel->resize(800, 600);
-    QSignalSpy loads(panel->topicView(), &QWebEngineView::loadFinished);
+    QSignalSpy loads(panel->getWebView(), &QWebEngineView::loadFinished);
     panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
     QVERIFY(loads.wait(loadTimeout));
@@ -501,7 +501,7 @@ bool NavigationTest::clickLink(const QString &href, const char *linkId)
     if (centre.size() != 2)
         return false;
     const QPoint target
-        = panel->topicView()->mapToGlobal(QPoint(qRound(centre.at(0).toDouble()), qRound(centre.at(1).toDouble())));
+        = panel->getWebView()->mapToGlobal(QPoint(qRound(centre.at(0).toDouble()), qRound(centre.at(1).toDouble())));
     // Waiting for the pointer to arrive would wait for ever when it is there already.
     if (QCursor::pos() != target
         && !xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(target.x()),
@@ -521,7 +521,7 @@ void NavigationTest::mainFrameLinkClick_refusedAndNothingOpened()
 {
     QFETCH(QString, href);
 
-    QSignalSpy loads(panel->topicView(), &QWebEngineView::loadFinished);
+    QSignalSpy loads(panel->getWebView(), &QWebEngineView::loadFinished);
     QVERIFY(clickLink(href));
     // A refused main-frame navigation still reports a load, an unsuccessful one.
     QVERIFY(loads.wait(loadTimeout));
@@ -659,7 +659,7 @@ void NavigationTest::keyPress_handsOnFocusedLink()
     const QUrl http(QStringLiteral("http://example.invalid/by-key.html"));
     panel->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(panel.get()));
-    panel->topicView()->setFocus();
+    panel->getWebView()->setFocus();
     runJavaScript(
         page(),
         QStringLiteral("var a = document.getElementById('probe'); a.href = '%1'; a.focus()").arg(http.toString()));
@@ -708,7 +708,7 @@ void NavigationTest::programFiles_neitherShownNorHandedOn()
     QFETCH(QString, relativePath);
     const QUrl url = fileUrl(relativePath);
 
-    QSignalSpy starts(panel->topicView(), &QWebEngineView::loadStarted);
+    QSignalSpy starts(panel->getWebView(), &QWebEngineView::loadStarted);
     panel->showUrl(url);
     QCOMPARE(log->linesStartingWith(QStringLiteral("Debug: Refused")),
              QStringList{QStringLiteral("Debug: Refused to hand the URL to the desktop: ") + quoted(url)});
@@ -744,8 +744,8 @@ void NavigationTest::otherSchemesAndBadUrls_neverLoad()
     QFETCH(QUrl, url);
     QFETCH(QString, logged);
 
-    QSignalSpy starts(panel->topicView(), &QWebEngineView::loadStarted);
-    QSignalSpy changes(panel->topicView(), &QWebEngineView::urlChanged);
+    QSignalSpy starts(panel->getWebView(), &QWebEngineView::loadStarted);
+    QSignalSpy changes(panel->getWebView(), &QWebEngineView::urlChanged);
     panel->showUrl(url);
     QCOMPARE(log->linesStartingWith(QStringLiteral("Debug: Refused")),
              QStringList{QStringLiteral("Debug: Refused to load the URL into the view: ") + logged});
@@ -761,7 +761,7 @@ void NavigationTest::otherSchemesAndBadUrls_neverLoad()
 void NavigationTest::failedLoad_logsUnsuccessfully()
 {
     const QUrl missing = fileUrl(QStringLiteral("Help/Content/Missing.htm"));
-    QSignalSpy loads(panel->topicView(), &QWebEngineView::loadFinished);
+    QSignalSpy loads(panel->getWebView(), &QWebEngineView::loadFinished);
     panel->showUrl(missing);
     QVERIFY(loads.wait(loadTimeout));
     QCOMPARE(loads.first().first().toBool(), false);

@@ -2,6 +2,7 @@
 #include "PanelTestTools.h"
 #include "TestMain.h"
 #include "TestTools.h"
+#include "app/OutputJobsAtExit.h"
 #include "output/OutputJob.h"
 #include "webview/HelpViewerWebEnginePage.h"
 
@@ -102,6 +103,7 @@ private slots:
     void putOut_keepsHalfInchFromEveryEdge();
     void endOfProcess_waitsOrCancels_data();
     void endOfProcess_waitsOrCancels();
+    void endOfProcess_forgetsJobDeletedWhileRunning();
 
 private:
     QUrl topic(const QString &name) const { return QUrl::fromLocalFile(help.filePath(name)); }
@@ -328,16 +330,30 @@ void OutputJobTest::endOfProcess_waitsOrCancels()
 
     DesktopRecorder desktop;
     const QString file = target(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
+    OutputJobsAtExit atExit;
     WatchedJob watched;
     watched.start(forPdf, defaultPage(), topic(QStringLiteral("Plain.htm")), file);
-    QCOMPARE(OutputJob::runningCount(), 1);
-    QVERIFY(OutputJob::finishRunningJobs(std::chrono::milliseconds(boundMs)));
-    QCOMPARE(OutputJob::runningCount(), 0);
+    QCOMPARE(atExit.runningCount(), 1);
+    QVERIFY(atExit.finishRunningJobs(std::chrono::milliseconds(boundMs)));
+    QCOMPARE(atExit.runningCount(), 0);
     QCOMPARE(watched.finished.size(), 1);
     QCOMPARE(watched.failed.size(), 0);
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(QFileInfo::exists(file), produced);
     QVERIFY(QTest::qWaitFor([&] { return !watched.job; }, PanelTestTools::outputTimeout));
+}
+
+// Whoever deletes a running job has ended it: the end of the process does not wait for it.
+void OutputJobTest::endOfProcess_forgetsJobDeletedWhileRunning()
+{
+    OutputJobsAtExit atExit;
+    WatchedJob watched;
+    watched.start(true, defaultPage(), topic(QStringLiteral("Plain.htm")), target(QStringLiteral("deleted.pdf")));
+    QCOMPARE(atExit.runningCount(), 1);
+    delete watched.job.data();
+    QCOMPARE(atExit.runningCount(), 0);
+    QVERIFY(atExit.finishRunningJobs(std::chrono::milliseconds(0)));
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 HELPVIEWER_TEST_MAIN(OutputJobTest)

@@ -317,8 +317,8 @@ void PdfExportTest::noTopicPage_suggestsExportedHelpAndFails()
 {
     PanelWindow window(helpPage(QStringLiteral("Default.htm")));
     QVERIFY(window.showAndLoad());
-    delete window.panel->topicView();
-    QVERIFY(!window.panel->topicView());
+    delete window.panel->getWebView();
+    QVERIFY(!window.panel->getWebView());
     DesktopRecorder desktop;
     const QString target = QDir(outputFolder(QStringLiteral("nopage"))).filePath(QStringLiteral("Topic.pdf"));
 

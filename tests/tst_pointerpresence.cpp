@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestTools.h"
 #include "app/MainWindow.h"
 #include "panel/HelpViewerPanel.h"
 #include "panel/PointerPresence.h"
@@ -46,7 +47,7 @@ public:
         : window(std::make_unique<MainWindow>(QHostAddress(QHostAddress::LocalHost), unusedPort,
                                               defaultPageUrl().toString(), std::nullopt))
         , panel(window->helpPanel())
-        , view(panel->topicView())
+        , view(panel->getWebView())
         , presence(panel->findChild<PointerPresence *>())
     {
         // Queued to this thread after the panel's own handling of the same notification.
@@ -77,7 +78,7 @@ public:
     {
         return QTest::qWaitFor([&] { return view->url() == topicUrl(helpId); }, loadTimeoutMs);
     }
-    bool holds(int helpId) const { return panel->heldHelpId() == helpId && view->url() != topicUrl(helpId); }
+    bool holds(int helpId) const { return panel->getPendingHelpId() == helpId && view->url() != topicUrl(helpId); }
 
     QPoint centreOf(const QWidget *widget) const { return widget->mapToGlobal(widget->rect().center()); }
     QPoint outside() const { return window->frameGeometry().bottomRight() + QPoint(40, 40); }
@@ -188,7 +189,7 @@ void PointerPresenceTest::hiddenOrMinimisedWindow_takesIdsAtOnce()
     else
         reader.window->hide();
     QVERIFY(reader.waitUntilShown(1001));
-    QVERIFY(!reader.panel->heldHelpId());
+    QVERIFY(!reader.panel->getPendingHelpId());
     reader.panel->showId(1002, false);
     QVERIFY(reader.waitUntilShown(1002));
 }
@@ -205,7 +206,7 @@ void PointerPresenceTest::windowEvents_viewToolbarAndFindBarAreOneWindow()
     QAction *find = reader.window->findChild<QAction *>(QStringLiteral("findInPageAction"));
     QVERIFY(find);
     find->trigger();
-    auto *findBar = reader.panel->findBar();
+    auto *findBar = waitForChild<SearchWidget>(reader.panel, "searchWidget");
     QVERIFY(findBar && findBar->isVisible());
 
     QVERIFY(reader.movePointerTo(reader.centreOf(reader.view)));

@@ -135,7 +135,7 @@ void PrintTest::acceptedDialog_printsBareTopicAndIgnoresPageRequests()
         }
         if (!log.lines().contains(ignored))
             return false;
-        idleUnderDialog = !window.panel->isOutputRunning() && window.outputActionsEnabled();
+        idleUnderDialog = !window.isOutputRunning() && window.outputActionsEnabled();
         if (!clickButton(dialog, QDialogButtonBox::AcceptRole))
             dialog->reject();
         return true;
@@ -248,8 +248,8 @@ void PrintTest::endsSilentlyInIdle()
     PanelWindow window(sampleDefaultPage());
     QVERIFY(window.showAndLoad());
     if (withoutTopicPage) {
-        delete window.panel->topicView();
-        QVERIFY(!window.panel->topicView());
+        delete window.panel->getWebView();
+        QVERIFY(!window.panel->getWebView());
     }
     const QString target = output.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
 

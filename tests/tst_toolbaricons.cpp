@@ -188,7 +188,7 @@ void ToolbarIconsTest::everyIcon_standsOutFromTheWindow()
     QTcpServer host;
     QVERIFY(host.listen(QHostAddress::LocalHost));
     MainWindow viewer(host.serverAddress(), host.serverPort(), sampleDefaultPage().toString(), std::nullopt);
-    QSignalSpy loads(viewer.helpPanel()->topicView(), &QWebEngineView::loadFinished);
+    QSignalSpy loads(viewer.helpPanel()->getWebView(), &QWebEngineView::loadFinished);
     viewer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
     QVERIFY(loads.wait(loadTimeout));

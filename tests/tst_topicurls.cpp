@@ -55,7 +55,7 @@ void TopicUrlsTest::initTestCase()
 
     panel = std::make_unique<HelpViewerPanel>(nullptr, defaultUrl);
     panel->resize(800, 600);
-    QSignalSpy loads(panel->topicView(), &QWebEngineView::loadFinished);
+    QSignalSpy loads(panel->getWebView(), &QWebEngineView::loadFinished);
     panel->show();
     QVERIFY(loads.wait(loadTimeout));
 }
@@ -70,7 +70,7 @@ void TopicUrlsTest::cleanupTestCase()
 // text: a fragment that the default page's own script puts into its address, as help pages do.
 bool TopicUrlsTest::navigate(const QVariant &target)
 {
-    HelpViewerWidget *view = panel->topicView();
+    HelpViewerWidget *view = panel->getWebView();
     QSignalSpy loads(view, &QWebEngineView::loadFinished);
     panel->showUrl(QUrl::fromLocalFile(helpFolder + QStringLiteral("/Content/Neutral.htm")));
     if (!loads.wait(loadTimeout))
@@ -141,14 +141,14 @@ void TopicUrlsTest::getCurrentTopicUrl()
     const QUrl topic = panel->getCurrentTopicUrl();
     QVERIFY2(topic == expected,
              qPrintable(QStringLiteral("page %1 gave %2, expected %3")
-                            .arg(panel->topicView()->url().toString(QUrl::FullyEncoded),
+                            .arg(panel->getWebView()->url().toString(QUrl::FullyEncoded),
                                  topic.toString(QUrl::FullyEncoded), expected.toString(QUrl::FullyEncoded))));
 }
 
 void TopicUrlsTest::getCurrentTopicUrl_withoutView_isEmpty()
 {
     HelpViewerPanel lonePanel(nullptr, defaultUrl);
-    delete lonePanel.topicView();
+    delete lonePanel.getWebView();
 
     LogCapture log;
     QCOMPARE(lonePanel.getCurrentTopicUrl(), QUrl());

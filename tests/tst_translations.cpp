@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestTools.h"
 #include "ViewerProcess.h"
 #include "app/MainWindow.h"
 #include "core/Translations.h"
@@ -136,14 +137,14 @@ public:
 
     bool showAndLoad()
     {
-        QSignalSpy loads(panel()->topicView(), &QWebEngineView::loadFinished);
+        QSignalSpy loads(panel()->getWebView(), &QWebEngineView::loadFinished);
         window->show();
         return QTest::qWaitForWindowExposed(window.get()) && loads.wait(loadTimeout);
     }
 
     HelpViewerPanel *panel() const { return window->helpPanel(); }
-    SearchWidget *findBar() const { return panel()->findBar(); }
-    AddressWidget *addressBar() const { return panel()->addressBar(); }
+    SearchWidget *findBar() const { return waitForChild<SearchWidget>(panel(), "searchWidget"); }
+    AddressWidget *addressBar() const { return waitForChild<AddressWidget>(panel(), "addressWidget"); }
 
     QTcpServer host;
     std::unique_ptr<MainWindow> window;
@@ -368,7 +369,7 @@ void TranslationsTest::controls_haveAccessibleNamesInTheReadersLanguage()
     else if (control == QLatin1String("address field"))
         widget = viewer.addressBar()->findChild<QLineEdit *>();
     else
-        widget = viewer.panel()->topicView();
+        widget = viewer.panel()->getWebView();
     QVERIFY(widget);
 
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);

@@ -35,7 +35,7 @@ public:
     explicit Viewer(const QUrl &defaultPage = sampleDefaultPage())
         : panelWindow(defaultPage)
         , panel(panelWindow.panel)
-        , view(panel->topicView())
+        , view(panel->getWebView())
         , defaultPage(defaultPage)
     {
         // After the panel's own connection, so a count follows the panel's handling of the move.
@@ -204,7 +204,7 @@ void WaitingTopicTest::bar_followsTheHeldId()
             QVERIFY2(viewer.closeButton()->isVisible(), where.constData());
             QTest::mouseClick(viewer.closeButton(), Qt::LeftButton);
         } else if (verb == QLatin1String("held")) {
-            QVERIFY2(heldText(viewer.panel->heldHelpId()) == argument, where.constData());
+            QVERIFY2(heldText(viewer.panel->getPendingHelpId()) == argument, where.constData());
             continue;
         } else if (verb == QLatin1String("bar")) {
             if (argument == QLatin1String("-")) {

@@ -163,25 +163,6 @@
     </message>
 </context>
 <context>
-    <name>HelpViewerPanel</name>
-    <message>
-        <source>Wait For Print or Export To Finish</source>
-        <translation>Warten, bis Drucken oder Export fertig ist</translation>
-    </message>
-    <message>
-        <source>Another print or export operation is already active. Please wait until that operation completes before starting another.</source>
-        <translation>Ein anderer Druck- oder Exportvorgang läuft bereits. Bitte warten Sie, bis er abgeschlossen ist, bevor Sie einen weiteren starten.</translation>
-    </message>
-    <message>
-        <source>Export to PDF Failed</source>
-        <translation>PDF-Export fehlgeschlagen</translation>
-    </message>
-    <message>
-        <source>Could not export the current page.</source>
-        <translation>Die aktuelle Seite konnte nicht exportiert werden.</translation>
-    </message>
-</context>
-<context>
     <name>HelpViewerWidget</name>
     <message>
         <source>Help topic</source>
@@ -218,6 +199,25 @@
     <message>
         <source>Refused, not opened: %1</source>
         <translation>Abgelehnt, nicht geöffnet: %1</translation>
+    </message>
+</context>
+<context>
+    <name>OutputController</name>
+    <message>
+        <source>Wait For Print or Export To Finish</source>
+        <translation>Warten, bis Drucken oder Export fertig ist</translation>
+    </message>
+    <message>
+        <source>Another print or export operation is already active. Please wait until that operation completes before starting another.</source>
+        <translation>Ein anderer Druck- oder Exportvorgang läuft bereits. Bitte warten Sie, bis er abgeschlossen ist, bevor Sie einen weiteren starten.</translation>
+    </message>
+    <message>
+        <source>Export to PDF Failed</source>
+        <translation>PDF-Export fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Could not export the current page.</source>
+        <translation>Die aktuelle Seite konnte nicht exportiert werden.</translation>
     </message>
 </context>
 <context>

@@ -163,25 +163,6 @@
     </message>
 </context>
 <context>
-    <name>HelpViewerPanel</name>
-    <message>
-        <source>Wait For Print or Export To Finish</source>
-        <translation>Attendre la fin de l’impression ou de l’export</translation>
-    </message>
-    <message>
-        <source>Another print or export operation is already active. Please wait until that operation completes before starting another.</source>
-        <translation>Une autre impression ou un autre export est déjà en cours. Veuillez attendre la fin de cette opération avant d’en lancer une autre.</translation>
-    </message>
-    <message>
-        <source>Export to PDF Failed</source>
-        <translation>Échec de l’export en PDF</translation>
-    </message>
-    <message>
-        <source>Could not export the current page.</source>
-        <translation>Impossible d’exporter la page actuelle.</translation>
-    </message>
-</context>
-<context>
     <name>HelpViewerWidget</name>
     <message>
         <source>Help topic</source>
@@ -218,6 +199,25 @@
     <message>
         <source>Refused, not opened: %1</source>
         <translation>Refusé, non ouvert : %1</translation>
+    </message>
+</context>
+<context>
+    <name>OutputController</name>
+    <message>
+        <source>Wait For Print or Export To Finish</source>
+        <translation>Attendre la fin de l’impression ou de l’export</translation>
+    </message>
+    <message>
+        <source>Another print or export operation is already active. Please wait until that operation completes before starting another.</source>
+        <translation>Une autre impression ou un autre export est déjà en cours. Veuillez attendre la fin de cette opération avant d’en lancer une autre.</translation>
+    </message>
+    <message>
+        <source>Export to PDF Failed</source>
+        <translation>Échec de l’export en PDF</translation>
+    </message>
+    <message>
+        <source>Could not export the current page.</source>
+        <translation>Impossible d’exporter la page actuelle.</translation>
     </message>
 </context>
 <context>

@@ -97,7 +97,7 @@ public:
         server.listen(QHostAddress::LocalHost, 0);
         window = std::make_unique<MainWindow>(QHostAddress(QHostAddress::LocalHost), server.serverPort(), page,
                                               std::nullopt);
-        view = window->helpPanel()->topicView();
+        view = window->helpPanel()->getWebView();
         QObject::connect(view, &QWebEngineView::loadFinished, view, [this] { loaded = true; });
         window->show();
     }
@@ -447,7 +447,7 @@ int runConstruct(int argc, char *argv[])
     if (viewer) {
         auto *mainWindow
             = new MainWindow(QHostAddress(QHostAddress::LocalHost), server.serverPort(), page, std::nullopt);
-        view = mainWindow->helpPanel()->topicView();
+        view = mainWindow->helpPanel()->getWebView();
         window.reset(mainWindow);
     } else {
         auto *bare = new QWebEngineView;

@@ -40,7 +40,7 @@ MainWindow::MainWindow(const QHostAddress &serverAddress, quint16 serverPort, co
     panel = new HelpViewerPanel(this, defaultPageUrl);
     setCentralWidget(panel);
     // The menu bar is the window's: it fills it with the panel's actions.
-    if (HelpViewerActions *actions = panel->viewerActions())
+    if (HelpViewerActions *actions = panel->getViewerActions())
         actions->fillMenuBar(menuBar());
 
     if (QScreen *currentScreen = screen()) {

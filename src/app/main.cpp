@@ -1,9 +1,9 @@
+#include "app/MainWindow.h"
+#include "app/OutputJobsAtExit.h"
+#include "app/StartupOptions.h"
 #include "core/AppInfo.h"
 #include "core/LogSink.h"
-#include "app/MainWindow.h"
-#include "app/StartupOptions.h"
 #include "core/Translations.h"
-#include "output/OutputJob.h"
 #include "panel/HelpViewerPanel.h"
 #include "platform/SystemCloseRequests.h"
 #include "webview/HelpViewerWidget.h"
@@ -57,6 +57,8 @@ int main(int argc, char *argv[])
     // A worker does that while the web engine starts on this thread.
     QThreadPool::globalInstance()->start([] { QImageReader(QStringLiteral(":/images/small/back.png")).format(); });
 
+    // Before the window: a job started from it is waited for at the end.
+    OutputJobsAtExit outputJobs;
     const StartupOptions &options = parsed.options;
     auto window = std::make_unique<MainWindow>(options.serverAddress, options.serverPort, options.defaultPage,
                                                options.initialHelpId);
@@ -65,7 +67,7 @@ int main(int argc, char *argv[])
     // Windows shows the icon of the executable's resource; X11 and Wayland desktops take it from the window.
     // Decoding the pictures on the GUI thread would hold back the first frame and the first page, which the engine
     // loads through that thread too: the icon follows the first page.
-    if (const HelpViewerWidget *view = window->helpPanel()->topicView()) {
+    if (const HelpViewerWidget *view = window->helpPanel()->getWebView()) {
         QObject::connect(
             view, &QWebEngineView::loadFinished, &application,
             [] {
@@ -92,7 +94,7 @@ int main(int argc, char *argv[])
     const int status = application.exec();
     // The window goes at once; a print or export still running finishes on its own, within a bound.
     window.reset();
-    if (!OutputJob::finishRunningJobs(outputEndBound)) {
+    if (!outputJobs.finishRunningJobs(outputEndBound)) {
         // A print that the printer's thread is still drawing cannot be stopped, and ending normally would tear
         // down what that thread draws with. Settings and log are written already.
         qInfo() << "Ending with a print still being drawn.";

@@ -23,8 +23,9 @@ InputListener::InputListener(QObject *parent, const QHostAddress &address, quint
 
 InputListener::~InputListener()
 {
-    // What is still unread is dropped: a command carried out now would reach a window that is going, and
-    // showWindow would show it again on its way out. Nor is the end of the connection news to anyone now.
+    // What is still unread is dropped: whoever would carry it out goes first (the window's parser is declared
+    // after the listener, so it is destroyed before it), and a signal sent from here would reach receivers in
+    // the middle of their own owner's destruction. Nor is the end of the connection news to anyone now.
     disconnect(&socket, nullptr, this, nullptr);
     socket.disconnectFromHost();
 }

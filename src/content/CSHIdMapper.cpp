@@ -1,15 +1,13 @@
 #include "content/CSHIdMapper.h"
 
+#include "content/AliasFileReader.h"
 #include "content/TopicUrls.h"
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
 
 #include <algorithm>
-#include <limits>
 
 CSHIdMapper::CSHIdMapper(const QUrl &defaultPageUrl)
     : defaultUrl(defaultPageUrl)
@@ -30,43 +28,33 @@ CSHIdMapper::Table CSHIdMapper::readAliasFile(const QString &defaultPagePath, co
 {
     Table table;
     const QString helpFolder = QFileInfo(defaultPagePath).dir().absolutePath();
-    const QString aliasFilePath = helpFolder + QStringLiteral("/Data/Alias.xml");
-    if (!QFileInfo::exists(aliasFilePath)) {
-        qDebug() << "Could not populate Id map. The file '" << aliasFilePath << "' does not exist.";
-        return table;
-    }
-    QFile file(aliasFilePath);
-    // Not in text mode: that strips every 0x0D byte, which corrupts UTF-16 files; the XML reader handles line ends.
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "Could not open file '" << aliasFilePath;
-        return table;
-    }
-
     // The link is URL text relative to the Content folder and may carry a fragment or a query of its own. The
     // folder is a path, so it is escaped first: a '#', '%' or space in it stays part of the path.
     table.contentFolderUrl = QUrl::fromLocalFile(helpFolder + QStringLiteral("/Content/")).toString(QUrl::FullyEncoded);
 
-    QXmlStreamReader reader(&file);
-    const QString mapName = QStringLiteral("Map");
-    const QString linkName = QStringLiteral("Link");
-    const QString idName = QStringLiteral("ResolvedId");
-    while (!reader.atEnd() && !reader.hasError() && !cancelled.load(std::memory_order_relaxed)) {
-        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != mapName)
-            continue;
-        const QXmlStreamAttributes attributes = reader.attributes();
-        if (!attributes.hasAttribute(linkName) || !attributes.hasAttribute(idName))
-            continue;
-        const QStringView link = attributes.value(linkName);
-        if (link.size() > std::numeric_limits<quint32>::max())
-            continue;
-        table.entries.push_back(
-            {attributes.value(idName).toInt(nullptr, 10), quint32(link.size()), table.links.size()});
-        table.links += link;
-    }
-    if (cancelled.load(std::memory_order_relaxed))
+    const QString aliasFilePath = AliasFileReader::pathInHelpFolder(helpFolder);
+    const AliasFileReader::Result result = AliasFileReader::read(
+        aliasFilePath,
+        [&table](const AliasFileReader::Entry &entry) {
+            table.entries.push_back({entry.id, quint32(entry.link.size()), table.links.size()});
+            table.links += entry.link;
+        },
+        {}, &cancelled);
+    switch (result.status) {
+    case AliasFileReader::Status::Missing:
+        qDebug() << "Could not populate Id map. The file '" << aliasFilePath << "' does not exist.";
         return Table();
-    if (reader.hasError())
-        qDebug() << "Could not parse file '" << aliasFilePath << "': " << reader.errorString();
+    case AliasFileReader::Status::Unopenable:
+        qDebug() << "Could not open file '" << aliasFilePath;
+        return Table();
+    case AliasFileReader::Status::Cancelled:
+        return Table();
+    case AliasFileReader::Status::ParseError:
+        qDebug() << "Could not parse file '" << aliasFilePath << "': " << result.errorString;
+        break;
+    case AliasFileReader::Status::Read:
+        break;
+    }
 
     // Of several entries for one id the last in the file wins: the sort keeps file order within an id.
     std::vector<Entry> &entries = table.entries;

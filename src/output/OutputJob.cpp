@@ -5,12 +5,10 @@
 #include "content/TopicUrls.h"
 #include "webview/HelpViewerWebEnginePage.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -23,9 +21,6 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -58,32 +53,10 @@ QWebEngineScript sideMarginsForPrint()
     return script;
 }
 
-// The jobs whose hidden view exists, so that the process can wait for them after its window has gone.
-std::vector<OutputJob *> &runningJobs()
+OutputJob::RunObserver &runObserver()
 {
-    static std::vector<OutputJob *> jobs;
-    return jobs;
-}
-
-void forgetRunningJob(OutputJob *job)
-{
-    std::vector<OutputJob *> &jobs = runningJobs();
-    jobs.erase(std::remove(jobs.begin(), jobs.end(), job), jobs.end());
-}
-
-// Files of cancelled jobs: the engine may still finish writing one after its view has gone.
-QStringList &cancelledFiles()
-{
-    static QStringList files;
-    return files;
-}
-
-void removeCancelledFiles()
-{
-    for (const QString &file : cancelledFiles()) {
-        if (QFile::exists(file) && QFile::remove(file))
-            qDebug() << "Removed the partly written output file" << file;
-    }
+    static OutputJob::RunObserver observer;
+    return observer;
 }
 
 } // namespace
@@ -92,7 +65,6 @@ OutputJob::OutputJob() = default;
 
 OutputJob::~OutputJob()
 {
-    forgetRunningJob(this);
     // Ended early by whoever deleted it: nothing of the view is on the stack, so it can go at once.
     if (outputView) {
         QGuiApplication::restoreOverrideCursor();
@@ -103,9 +75,9 @@ OutputJob::~OutputJob()
         static_cast<void>(printer.release());
 }
 
-int OutputJob::runningCount()
+void OutputJob::setRunObserver(RunObserver observer)
 {
-    return int(runningJobs().size());
+    runObserver() = std::move(observer);
 }
 
 QString OutputJob::outputFile() const
@@ -119,7 +91,6 @@ void OutputJob::cancel()
 {
     if (!outputView)
         return;
-    const QString file = outputFile();
     qDebug() << "Cancelled a print or export that did not end in time.";
     QGuiApplication::restoreOverrideCursor();
     // Not inside the view's signals here, so the view can go at once and report nothing more.
@@ -127,44 +98,7 @@ void OutputJob::cancel()
     outputView.reset();
     if (printerInUse)
         static_cast<void>(printer.release());
-    if (!file.isEmpty()) {
-        cancelledFiles() << file;
-        removeCancelledFiles();
-    }
     finishOutput(Outcome::Ended);
-}
-
-bool OutputJob::finishRunningJobs(std::chrono::milliseconds bound)
-{
-    if (runningJobs().empty())
-        return true;
-    qInfo() << "Waiting for" << runningJobs().size() << "print or export job(s) to end.";
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    bool printerLeftDrawing = false;
-    QObject::connect(&deadline, &QTimer::timeout, &deadline, [&printerLeftDrawing] {
-        const std::vector<OutputJob *> late = runningJobs();
-        for (OutputJob *job : late) {
-            printerLeftDrawing = printerLeftDrawing || job->printerInUse;
-            job->cancel();
-        }
-        QCoreApplication::quit();
-    });
-    for (OutputJob *job : runningJobs()) {
-        // Queued: the job reports its end before it has done all it does at its end.
-        QObject::connect(
-            job, &OutputJob::finished, &deadline,
-            [] {
-                if (runningJobs().empty())
-                    QCoreApplication::quit();
-            },
-            Qt::QueuedConnection);
-    }
-    deadline.start(bound);
-    // The loop of the application once more: the one that ran the window has been left.
-    QCoreApplication::exec();
-    removeCancelledFiles();
-    return !printerLeftDrawing;
 }
 
 QPageLayout OutputJob::pageLayout()
@@ -277,7 +211,8 @@ void OutputJob::loadTopicForOutput(const QUrl &topicUrl, bool forPdf)
 {
     // No parent widget: the view belongs to the job, which may outlive the window that started it.
     outputView = std::make_unique<QWebEngineView>();
-    runningJobs().push_back(this);
+    if (const RunObserver &observer = runObserver())
+        observer(this);
     outputView->setObjectName(QStringLiteral("outputView"));
     outputView->hide();
     QWebEngineView *view = outputView.get();
@@ -347,7 +282,6 @@ void OutputJob::onPrintingFinished(bool success)
 
 void OutputJob::releaseView()
 {
-    forgetRunningJob(this);
     if (!outputView)
         return;
     // The wait cursor is set exactly while the hidden view exists; restoring it otherwise would pop a cursor that

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -47,17 +46,21 @@ public:
     // For tests: the hidden view while the job runs.
     QWebEngineView *hiddenView() const { return outputView.get(); }
 
-    // The exported page: A4, half an inch from every edge.
-    // Ends a running job now, as a cancelled one: nothing is put out and a partly written file is removed.
+    // The printer has been handed to the hidden view, whose thread draws on it until the print has finished.
+    bool isPrinterInUse() const { return printerInUse; }
+    // The file the job writes: the export's, or a print's to a file; empty for a print on paper.
+    QString outputFile() const;
+
+    // Ends a running job now, as a cancelled one: nothing more is put out. A file it had begun is the caller's to
+    // remove; the engine may still write to it after the view has gone.
     void cancel();
 
-    // Jobs whose hidden view exists, wherever they were started.
-    static int runningCount();
-    // For the end of the process, with the event loop ended: runs it until every running job has ended, and
-    // cancels those still running after the bound. False when a cancelled print is still being drawn by the
-    // printer's thread, which nothing can stop: the process must then end without tearing down what it uses.
-    static bool finishRunningJobs(std::chrono::milliseconds bound);
+    // Told of each job as its hidden view is made, wherever the job was started, so that the end of the process
+    // can wait for it. One observer at a time; an empty one stops the reports.
+    using RunObserver = std::function<void(OutputJob *job)>;
+    static void setRunObserver(RunObserver observer);
 
+    // The exported page: A4, half an inch from every edge.
     static QPageLayout pageLayout();
     // A printer set up for the same page, as the print dialog gets it. It holds only the top and bottom margins;
     // the page being printed keeps its own distance from the sides.
@@ -101,8 +104,6 @@ private:
     void loadTopicForOutput(const QUrl &topicUrl, bool forPdf);
     void finishOutput(Outcome outcome, const QString &writtenFile = QString());
     void releaseView();
-    // The file that a cancelled job may have begun: the export's, or a print's to a file.
-    QString outputFile() const;
 
     QUrl defaultPage;
     std::unique_ptr<QPrinter> printer;

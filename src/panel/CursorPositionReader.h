@@ -6,15 +6,9 @@
 
 struct xcb_connection_t;
 
-// Reads the global pointer position on a thread other than the GUI thread.
-//
-// QCursor::pos() belongs to the GUI thread: it walks QGuiApplication's screen list and the screen's platform
-// cursor, which the GUI thread rebuilds when monitors come and go, and on X11 it makes a round trip over Qt's
-// own display connection that also wakes Qt's event reader thread. So this reader asks the window system
-// itself: through a display connection of its own on X11, through GetCursorPos() on Windows.
-//
-// The units are the window system's (device pixels), not Qt's: the poller only compares two readings for
-// change, and whoever needs the position in Qt's coordinates reads QCursor::pos() on the GUI thread.
+// Reads the global pointer position off the GUI thread. QCursor::pos() belongs to that thread (it walks the screen
+// list the GUI thread rebuilds, and on X11 makes a round trip over Qt's own connection), so this asks the window
+// system itself. In device pixels: the poller only compares two readings.
 class CursorPositionReader final
 {
 public:

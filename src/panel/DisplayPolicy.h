@@ -18,7 +18,7 @@ public:
 
     bool stickyMode() const { return dynamicUpdatesArePrevented; }
     bool pointerIsOverWindow() const { return mouseIsOverWindow; }
-    std::optional<int> heldId() const { return pendingHelpId; }
+    std::optional<int> getPendingHelpId() const { return pendingHelpId; }
 
 private:
     bool mouseIsOverWindow = false;

@@ -1,6 +1,7 @@
 #include "panel/HelpViewerActions.h"
 
 #include "core/AppInfo.h"
+#include "panel/HelpViewerPanel.h"
 #include "ui/ToolbarIcons.h"
 
 #include <QAction>
@@ -28,9 +29,40 @@ enum class Place
     HelpMenu
 };
 
-struct ActionRow
+using Panel = HelpViewerPanel;
+using States = HelpViewerActions::CheckedStates;
+
+// What triggering an action runs: a slot of the panel, with or without the checked state; or nothing of the
+// panel's for the page's own history actions.
+struct Handler
 {
-    HelpViewerActions::Id id;
+    void (Panel::*slot)() = nullptr;
+    void (Panel::*toggleSlot)(bool) = nullptr;
+    QWebEnginePage::WebAction pageAction = QWebEnginePage::NoWebAction;
+};
+
+constexpr Handler runs(void (Panel::*slot)())
+{
+    return {slot, nullptr, QWebEnginePage::NoWebAction};
+}
+
+constexpr Handler toggles(void (Panel::*slot)(bool))
+{
+    return {nullptr, slot, QWebEnginePage::NoWebAction};
+}
+
+constexpr Handler pageAction(QWebEnginePage::WebAction action)
+{
+    return {nullptr, nullptr, action};
+}
+
+constexpr auto noKey = QKeySequence::UnknownKey;
+constexpr Place both = Place::ToolBarAndActionMenu;
+
+} // namespace
+
+struct HelpViewerActions::Row
+{
     const char *objectName;
     const char *iconPath; // null: no icon
     const char *text;
@@ -40,108 +72,98 @@ struct ActionRow
     const char *shortcutText;
     QKeySequence::StandardKey standardKey;
     bool checkable;
+    // The start state of a checkable action; null: unchecked.
+    bool States::*checkedFrom;
     Place place;
     bool separatorBefore;
+    Handler handler;
 };
-
-using A = HelpViewerActions;
-constexpr auto noKey = QKeySequence::UnknownKey;
-constexpr Place both = Place::ToolBarAndActionMenu;
 
 // clang-format off
-constexpr ActionRow actionTable[] = {
-    {A::StickyMode, "stickyModeAction", ":/images/sticky_mode.png",
+const HelpViewerActions::Row HelpViewerActions::rows[] = {
+    {"stickyModeAction", ":/images/sticky_mode.png",
      QT_TRANSLATE_NOOP("HelpViewerActions", "Prevent &Dynamic Updates"),
      QT_TRANSLATE_NOOP("HelpViewerActions", "Prevent Help From Updating Dynamically"),
-     "Ctrl+1", noKey, true, both, false},
-    {A::Back, "backAction", ":/images/back.png",
+     "Ctrl+1", noKey, true, &States::stickyMode, both, false, toggles(&Panel::setDynamicUpdatesArePrevented)},
+    {"backAction", ":/images/back.png",
      QT_TRANSLATE_NOOP("HelpViewerActions", "&Back"),
      QT_TRANSLATE_NOOP("HelpViewerActions", "Move Back In History"),
-     nullptr, QKeySequence::Back, false, both, false},
-    {A::Forward, "forwardAction", ":/images/forward.png",
+     nullptr, QKeySequence::Back, false, nullptr, both, false, pageAction(QWebEnginePage::Back)},
+    {"forwardAction", ":/images/forward.png",
      QT_TRANSLATE_NOOP("HelpViewerActions", "&Forward"),
      QT_TRANSLATE_NOOP("HelpViewerActions", "Move Forward In History"),
-     nullptr, QKeySequence::Forward, false, both, false},
-    {A::HomeTopic, "homeTopicAction", ":/images/home_topic.png",
+     nullptr, QKeySequence::Forward, false, nullptr, both, false, pageAction(QWebEnginePage::Forward)},
+    {"homeTopicAction", ":/images/home_topic.png",
      QT_TRANSLATE_NOOP("HelpViewerActions", "Home &Topic"),
      QT_TRANSLATE_NOOP("HelpViewerActions", "Show Default Help Topic"),
-     nullptr, QKeySequence::MoveToStartOfDocument, false, both, false},
-    {A::Print, "printAction", ":/images/print.png",
+     nullptr, QKeySequence::MoveToStartOfDocument, false, nullptr, both, false, runs(&Panel::showDefaultTopic)},
+    {"printAction", ":/images/print.png",
      QT_TRANSLATE_NOOP("HelpViewerActions", "&Print"),
      QT_TRANSLATE_NOOP("HelpViewerActions", "Print"),
-     nullptr, QKeySequence::Print, false, both, false},
-    {A::ExportPdf, "exportPdfAction", ":/images/export_pdf.png",
+     nullptr, QKeySequence::Print, false, nullptr, both, false, runs(&Panel::print)},
+    {"exportPdfAction", ":/images/export_pdf.png",
      QT_TRANSLATE_NOOP("HelpViewerActions", "&Export PDF"),
      QT_TRANSLATE_NOOP("HelpViewerActions", "Export PDF"),
-     "Ctrl+Shift+p", noKey, false, both, false},
-    {A::ResetZoom, "resetZoomAction", ":/images/reset_zoom.png",
+     "Ctrl+Shift+p", noKey, false, nullptr, both, false, runs(&Panel::exportPdf)},
+    {"resetZoomAction", ":/images/reset_zoom.png",
      QT_TRANSLATE_NOOP("HelpViewerActions", "&Reset Zoom"),
      QT_TRANSLATE_NOOP("HelpViewerActions", "Reset Zoom"),
-     "Ctrl+2", noKey, false, both, false},
-    {A::ZoomIn, "zoomInAction", ":/images/zoom_in.png",
+     "Ctrl+2", noKey, false, nullptr, both, false, runs(&Panel::resetZoom)},
+    {"zoomInAction", ":/images/zoom_in.png",
      QT_TRANSLATE_NOOP("HelpViewerActions", "Zoom &In"),
      QT_TRANSLATE_NOOP("HelpViewerActions", "Zoom In"),
-     nullptr, QKeySequence::ZoomIn, false, both, false},
-    {A::ZoomOut, "zoomOutAction", ":/images/zoom_out.png",
+     nullptr, QKeySequence::ZoomIn, false, nullptr, both, false, runs(&Panel::zoomIn)},
+    {"zoomOutAction", ":/images/zoom_out.png",
      QT_TRANSLATE_NOOP("HelpViewerActions", "Zoom &Out"),
      QT_TRANSLATE_NOOP("HelpViewerActions", "Zoom Out"),
-     nullptr, QKeySequence::ZoomOut, false, both, false},
-    {A::FindInPage, "findInPageAction", ":/images/search_text.png",
+     nullptr, QKeySequence::ZoomOut, false, nullptr, both, false, runs(&Panel::zoomOut)},
+    {"findInPageAction", ":/images/search_text.png",
      QT_TRANSLATE_NOOP("HelpViewerActions", "&Find In Page"),
      QT_TRANSLATE_NOOP("HelpViewerActions", "Find In Page"),
-     nullptr, QKeySequence::Find, true, both, false},
-    {A::ShowAddress, "showAddressAction", nullptr,
+     nullptr, QKeySequence::Find, true, nullptr, both, false, toggles(&Panel::toggleFindInFiles)},
+    {"showAddressAction", nullptr,
      QT_TRANSLATE_NOOP("HelpViewerActions", "&Show Address"),
      QT_TRANSLATE_NOOP("HelpViewerActions", "Show Address"),
-     "Ctrl+3", noKey, true, Place::ActionMenu, true},
-    {A::About, "aboutAction", nullptr,
+     "Ctrl+3", noKey, true, &States::showAddress, Place::ActionMenu, true, toggles(&Panel::toggleShowAddressWidget)},
+    {"aboutAction", nullptr,
      QT_TRANSLATE_NOOP("HelpViewerActions", "&About..."),
      QT_TRANSLATE_NOOP("HelpViewerActions", "About..."),
-     nullptr, noKey, false, Place::HelpMenu, false},
+     nullptr, noKey, false, nullptr, Place::HelpMenu, false, runs(&Panel::showAbout)},
 };
 // clang-format on
+
+namespace {
 
 // Keys that do the same on keyboards where the first one is awkward (no plus key, a numeric row away from 2).
 // The tool tip names only the first.
 struct ExtraShortcut
 {
-    HelpViewerActions::Id id;
+    const char *objectName;
     const char *keys;
 };
 
 constexpr ExtraShortcut extraShortcuts[] = {
-    {A::ResetZoom, "Ctrl+0"},
-    {A::ZoomIn, "Ctrl+="},
+    {"resetZoomAction", "Ctrl+0"},
+    {"zoomInAction", "Ctrl+="},
 };
 
-void addExtraShortcuts(QAction *action, HelpViewerActions::Id id)
+void addExtraShortcuts(QAction *action)
 {
     QList<QKeySequence> keys = action->shortcuts();
     for (const ExtraShortcut &extra : extraShortcuts) {
-        if (extra.id == id)
+        if (action->objectName() == QLatin1String(extra.objectName))
             keys << QKeySequence(QString::fromLatin1(extra.keys), QKeySequence::PortableText);
     }
     if (keys.size() > action->shortcuts().size())
         action->setShortcuts(keys);
 }
 
-constexpr bool rowsInIdOrder()
+QKeySequence shortcutOf(const char *shortcutText, QKeySequence::StandardKey standardKey)
 {
-    int index = 0;
-    for (const ActionRow &row : actionTable) {
-        if (row.id != index++)
-            return false;
-    }
-    return index == HelpViewerActions::count;
-}
-static_assert(rowsInIdOrder(), "one row per action, in the order of HelpViewerActions::Id");
-
-QKeySequence shortcutOf(const ActionRow &row)
-{
-    if (row.shortcutText)
-        return QKeySequence(QString::fromLatin1(row.shortcutText), QKeySequence::NativeText);
-    if (row.standardKey != noKey)
-        return QKeySequence(row.standardKey);
+    if (shortcutText)
+        return QKeySequence(QString::fromLatin1(shortcutText), QKeySequence::NativeText);
+    if (standardKey != noKey)
+        return QKeySequence(standardKey);
     return QKeySequence();
 }
 
@@ -170,51 +192,53 @@ void configureAction(QAction *action, const QString &iconPath, const QString &te
 
 } // namespace
 
-HelpViewerActions::HelpViewerActions(QObject *parent, QWebEnginePage *page, CheckedStates checked)
-    : QObject(parent)
+HelpViewerActions::HelpViewerActions(HelpViewerPanel *panel, QWebEnginePage *page, CheckedStates checked)
+    : QObject(panel)
 {
     setObjectName(QStringLiteral("HelpViewerActions"));
-    for (const ActionRow &row : actionTable) {
-        QAction *action = nullptr;
-        if (row.id == Back || row.id == Forward) {
-            if (!page)
-                continue;
-            action = page->action(row.id == Back ? QWebEnginePage::Back : QWebEnginePage::Forward);
-        } else {
-            action = new QAction(this);
+    for (const Row &row : rows) {
+        const Handler &handler = row.handler;
+        const bool ofPage = handler.pageAction != QWebEnginePage::NoWebAction;
+        if (ofPage && !page) {
+            created.emplace_back();
+            continue;
         }
+        QAction *action = ofPage ? page->action(handler.pageAction) : new QAction(this);
+        created.emplace_back(action);
         if (action)
             action->setObjectName(QLatin1String(row.objectName));
         configureAction(action, row.iconPath ? QString::fromLatin1(row.iconPath) : QString(), tr(row.text), tr(row.tip),
-                        shortcutOf(row), row.checkable);
-        if (action)
-            addExtraShortcuts(action, row.id);
-        created[row.id] = action;
+                        shortcutOf(row.shortcutText, row.standardKey), row.checkable);
+        if (!action)
+            continue;
+        addExtraShortcuts(action);
+        if (handler.slot)
+            connect(action, &QAction::triggered, panel, handler.slot);
+        if (handler.toggleSlot)
+            connect(action, &QAction::triggered, panel, handler.toggleSlot);
+        // Setting a state emits no triggered(): nothing is stored at start.
+        if (row.checkable)
+            action->setChecked(row.checkedFrom ? checked.*row.checkedFrom : false);
     }
-
-    // Setting a state emits no triggered(): nothing is stored at start.
-    const auto setChecked = [this](Id id, bool state) {
-        if (created[id] && created[id]->isCheckable())
-            created[id]->setChecked(state);
-    };
-    setChecked(StickyMode, checked.stickyMode);
-    setChecked(FindInPage, false);
-    setChecked(ShowAddress, checked.showAddress);
 }
 
 HelpViewerActions::~HelpViewerActions() = default;
 
-QAction *HelpViewerActions::action(Id id) const
+QAction *HelpViewerActions::action(const char *objectName) const
 {
-    return created[id];
+    for (std::size_t index = 0; index < created.size(); ++index) {
+        if (qstrcmp(rows[index].objectName, objectName) == 0)
+            return created[index];
+    }
+    return nullptr;
 }
 
 void HelpViewerActions::setUpToolBar(QToolBar *toolBar) const
 {
     toolBar->setWindowTitle(tr("Help Viewer Tools"));
-    for (const ActionRow &row : actionTable) {
-        if (row.place == Place::ToolBarAndActionMenu && created[row.id])
-            toolBar->addAction(created[row.id]);
+    for (std::size_t index = 0; index < created.size(); ++index) {
+        if (rows[index].place == Place::ToolBarAndActionMenu && created[index])
+            toolBar->addAction(created[index]);
     }
 }
 
@@ -224,12 +248,13 @@ void HelpViewerActions::fillMenuBar(QMenuBar *menuBar) const
     actionMenu->setObjectName(QStringLiteral("actionMenu"));
     QMenu *helpMenu = menuBar->addMenu(tr("&Help"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
-    for (const ActionRow &row : actionTable) {
+    for (std::size_t index = 0; index < created.size(); ++index) {
+        const Row &row = rows[index];
         QMenu *menu = row.place == Place::HelpMenu ? helpMenu : actionMenu;
         if (row.separatorBefore)
             menu->addSeparator();
-        if (created[row.id])
-            menu->addAction(created[row.id]);
+        if (created[index])
+            menu->addAction(created[index]);
     }
 }
 

@@ -3,39 +3,22 @@
 #include <QObject>
 #include <QPointer>
 
-#include <array>
+#include <vector>
 
+class HelpViewerPanel;
 class QAction;
 class QMenuBar;
 class QToolBar;
 class QWebEnginePage;
 class QWidget;
 
-// Every command of the viewer, made and set up in one place. The panel connects them and puts the toolbar in its
-// layout; the window that owns the menu bar fills it from here.
+// Every command of the viewer, made, set up and connected to its slot of the panel in one place. The panel puts
+// the toolbar in its layout; the window that owns the menu bar fills it from here.
 class HelpViewerActions final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HelpViewerActions)
 public:
-    // In creation order, which is also the order of the toolbar and the "&Action" menu.
-    enum Id
-    {
-        StickyMode,
-        Back,
-        Forward,
-        HomeTopic,
-        Print,
-        ExportPdf,
-        ResetZoom,
-        ZoomIn,
-        ZoomOut,
-        FindInPage,
-        ShowAddress,
-        About,
-    };
-    static constexpr int count = About + 1;
-
     struct CheckedStates
     {
         bool stickyMode = false;
@@ -43,11 +26,15 @@ public:
     };
 
     // Back and Forward are the page's own actions; without a page they are absent.
-    HelpViewerActions(QObject *parent, QWebEnginePage *page, CheckedStates checked);
+    HelpViewerActions(HelpViewerPanel *panel, QWebEnginePage *page, CheckedStates checked);
     ~HelpViewerActions() override;
 
-    // Null for Back and Forward when there was no page, or once the page is gone.
-    QAction *action(Id id) const;
+    // By object name, as tests find them too; null for Back and Forward when there was no page, or once the page
+    // is gone.
+    QAction *action(const char *objectName) const;
+    QAction *printAction() const { return action("printAction"); }
+    QAction *exportPdfAction() const { return action("exportPdfAction"); }
+    QAction *findInPageAction() const { return action("findInPageAction"); }
 
     void setUpToolBar(QToolBar *toolBar) const;
     void fillMenuBar(QMenuBar *menuBar) const;
@@ -60,5 +47,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    std::array<QPointer<QAction>, count> created;
+    struct Row;
+    // One row per action, in the order of the toolbar and the "&Action" menu.
+    static const Row rows[];
+
+    // The action of each row, in the rows' order.
+    std::vector<QPointer<QAction>> created;
 };

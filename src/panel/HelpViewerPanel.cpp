@@ -1,10 +1,9 @@
 #include "panel/HelpViewerPanel.h"
 
-#include "core/Settings.h"
 #include "content/TopicTitle.h"
 #include "content/TopicUrls.h"
-#include "output/ExportNotice.h"
-#include "output/OutputJob.h"
+#include "core/Settings.h"
+#include "output/OutputController.h"
 #include "panel/HelpViewerActions.h"
 #include "panel/PointerPresence.h"
 #include "panel/WaitingTopicBar.h"
@@ -12,20 +11,12 @@
 #include "webview/HelpViewerWidget.h"
 #include "webview/SearchWidget.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QCursor>
 #include <QDebug>
-#include <QDir>
-#include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
-#include <QWebEngineView>
 
 namespace {
 
@@ -57,11 +48,13 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
     mainLayout->setContentsMargins(0, 0, 0, 0);
 
     webView = new HelpViewerWidget(this, defaultPageUrl);
+    webView->setObjectName(QStringLiteral("webView"));
 
-    auto *toolRow = new QHBoxLayout;
+    toolRow = new QHBoxLayout;
     toolRow->setAlignment(Qt::AlignLeft);
 
     toolBar = new QToolBar;
+    toolBar->setObjectName(QStringLiteral("toolBar"));
     // The icon size first: setting it resets the minimum size.
     toolBar->setIconSize(QSize(toolBarIconSize, toolBarIconSize));
     toolBar->setMinimumSize(0, toolRowHeight);
@@ -71,21 +64,23 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
     // polish, the view included.
     toolBar->setStyleSheet(QStringLiteral("QToolBar {border:none;}"));
 
-    actionSet = new HelpViewerActions(this, webView ? webView->page() : nullptr,
-                                      {displayPolicy.stickyMode(), Settings::showAddressWidget()});
-    actionSet->setUpToolBar(toolBar);
-    connectActions();
+    viewerActions
+        = new HelpViewerActions(this, webView->page(), {displayPolicy.stickyMode(), Settings::showAddressWidget()});
+    viewerActions->setUpToolBar(toolBar);
+    // Asked after the job's dialog, which the panel may not survive; without a panel the job fails as a load would.
+    const auto topicUrl
+        = [panel = QPointer<HelpViewerPanel>(this)] { return panel ? panel->getCurrentTopicUrl() : QUrl(); };
+    outputController
+        = new OutputController(this, webView, topicUrl, viewerActions->printAction(), viewerActions->exportPdfAction());
 
     toolRow->addWidget(toolBar);
-
-    addressRow = toolRow;
     mainLayout->addLayout(toolRow);
     mainLayout->addWidget(webView);
     setLayout(mainLayout);
     // A hidden bar is no part of the first frame nor of the first page: the find and address bars are built once
-    // that page has loaded, or earlier when they are asked for; the waiting-topic bar and the export notice when
+    // that page has loaded, or earlier when the reader asks for them; the waiting-topic bar and the export notice when
     // they first have something to say.
-    if (AddressWidget *bar = Settings::showAddressWidget() ? addressBar() : nullptr)
+    if (AddressWidget *bar = Settings::showAddressWidget() ? ensureAddressWidget() : nullptr)
         bar->setVisible(true);
     connect(webView, &QWebEngineView::loadFinished, this, &HelpViewerPanel::buildHiddenBars,
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
@@ -93,7 +88,7 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
     connect(this, &HelpViewerPanel::mouseMoveReceived, this, &HelpViewerPanel::handleMouseMoveReceived);
     // Where no global pointer position is to be had, the poller sees no leave: the windows' own events tell it.
     pointerPresence = new PointerPresence(this);
-    connect(pointerPresence, &PointerPresence::presenceChanged, this, &HelpViewerPanel::handleMouseMoveReceived);
+    connect(pointerPresence, &PointerPresence::presenceChanged, this, &HelpViewerPanel::followPointer);
 
     MouseMoveDetector::instance().addListener(this);
 }
@@ -101,27 +96,6 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
 HelpViewerPanel::~HelpViewerPanel()
 {
     MouseMoveDetector::instance().removeListener(this);
-    // A running job outlives the window: it owns its printer and view, and the process waits for it.
-}
-
-void HelpViewerPanel::connectActions()
-{
-    using A = HelpViewerActions;
-    connect(actionSet->action(A::StickyMode), &QAction::triggered, this,
-            &HelpViewerPanel::setDynamicUpdatesArePrevented);
-    if (QWebEnginePage *page = webView ? webView->page() : nullptr)
-        connect(page, &QWebEnginePage::printRequested, this, &HelpViewerPanel::handlePagePrintRequested);
-    connect(actionSet->action(A::HomeTopic), &QAction::triggered, this, &HelpViewerPanel::showDefaultTopic);
-    printAction = actionSet->action(A::Print);
-    connect(printAction, &QAction::triggered, this, &HelpViewerPanel::print);
-    exportPdfAction = actionSet->action(A::ExportPdf);
-    connect(exportPdfAction, &QAction::triggered, this, &HelpViewerPanel::exportPdf);
-    connect(actionSet->action(A::ResetZoom), &QAction::triggered, this, &HelpViewerPanel::resetZoom);
-    connect(actionSet->action(A::ZoomIn), &QAction::triggered, this, &HelpViewerPanel::zoomIn);
-    connect(actionSet->action(A::ZoomOut), &QAction::triggered, this, &HelpViewerPanel::zoomOut);
-    connect(actionSet->action(A::FindInPage), &QAction::triggered, this, &HelpViewerPanel::toggleFindInFiles);
-    connect(actionSet->action(A::ShowAddress), &QAction::triggered, this, &HelpViewerPanel::toggleShowAddressWidget);
-    connect(actionSet->action(A::About), &QAction::triggered, this, [this] { HelpViewerActions::showAboutBox(this); });
 }
 
 void HelpViewerPanel::followApplicationPalette()
@@ -130,47 +104,37 @@ void HelpViewerPanel::followApplicationPalette()
         toolBar->setStyleSheet(toolBar->styleSheet());
 }
 
-HelpViewerActions *HelpViewerPanel::viewerActions() const
-{
-    return actionSet;
-}
-
-HelpViewerWidget *HelpViewerPanel::topicView() const
+HelpViewerWidget *HelpViewerPanel::getWebView() const
 {
     return webView;
 }
 
+HelpViewerActions *HelpViewerPanel::getViewerActions() const
+{
+    return viewerActions;
+}
+
 void HelpViewerPanel::updateWaitingTopic()
 {
-    const std::optional<int> held = displayPolicy.heldId();
+    const std::optional<int> held = displayPolicy.getPendingHelpId();
     if (!held) {
         if (waitingTopicBar)
             waitingTopicBar->clearWaitingTopic();
         return;
     }
     // Named once per id: the file is read only when the id held changes.
-    WaitingTopicBar *bar = waitingBar();
+    WaitingTopicBar *bar = ensureWaitingTopicBar();
     if (bar && webView && bar->waitingHelpId() != held)
         bar->setWaitingTopic(*held, TopicTitle::topicName(idMapper.getTopicUrl(*held), webView->getDefaultUrl()));
 }
 
-WaitingTopicBar *HelpViewerPanel::waitingBar()
+WaitingTopicBar *HelpViewerPanel::ensureWaitingTopicBar()
 {
     if (waitingTopicBar || !webView)
         return waitingTopicBar;
     waitingTopicBar = new WaitingTopicBar(webView);
     connect(waitingTopicBar, &WaitingTopicBar::showRequested, this, [this](int id) { showId(id, true); });
     return waitingTopicBar;
-}
-
-ExportNotice *HelpViewerPanel::exportBar()
-{
-    if (exportNotice)
-        return exportNotice;
-    exportNotice = new ExportNotice(this);
-    if (auto *mainLayout = qobject_cast<QBoxLayout *>(layout()))
-        mainLayout->addWidget(exportNotice);
-    return exportNotice;
 }
 
 void HelpViewerPanel::mouseMoved()
@@ -198,6 +162,11 @@ void HelpViewerPanel::showId(int id, bool force)
 }
 
 void HelpViewerPanel::handleMouseMoveReceived()
+{
+    followPointer();
+}
+
+void HelpViewerPanel::followPointer()
 {
     // A panel outside any window has no pointer over it to follow.
     if (!parentWidget())
@@ -241,45 +210,64 @@ void HelpViewerPanel::zoomOut()
 
 void HelpViewerPanel::toggleFindInFiles(bool state)
 {
-    if (SearchWidget *bar = state ? findBar() : searchWidget.data())
+    if (SearchWidget *bar = state ? ensureSearchWidget() : searchWidget.data())
         bar->setVisible(state);
 }
 
 void HelpViewerPanel::toggleShowAddressWidget(bool show)
 {
     Settings::setShowAddressWidget(show);
-    if (AddressWidget *bar = show ? addressBar() : addressWidget.data())
+    if (AddressWidget *bar = show ? ensureAddressWidget() : addressWidget.data())
         bar->setVisible(show);
 }
 
-SearchWidget *HelpViewerPanel::findBar()
+void HelpViewerPanel::showAbout()
+{
+    HelpViewerActions::showAboutBox(this);
+}
+
+void HelpViewerPanel::print()
+{
+    if (outputController)
+        outputController->print();
+}
+
+void HelpViewerPanel::exportPdf()
+{
+    if (outputController)
+        outputController->exportPdf();
+}
+
+SearchWidget *HelpViewerPanel::ensureSearchWidget()
 {
     if (searchWidget || !webView)
         return searchWidget;
     searchWidget = new SearchWidget(this);
+    searchWidget->setObjectName(QStringLiteral("searchWidget"));
     prepareRowBar(searchWidget);
     if (auto *mainLayout = qobject_cast<QBoxLayout *>(layout()))
         mainLayout->insertWidget(mainLayout->indexOf(webView), searchWidget);
     connect(searchWidget, &SearchWidget::searchForTerm, webView, &HelpViewerWidget::onSearchTermUpdated);
     connect(webView, &HelpViewerWidget::findTextFinished, searchWidget, &SearchWidget::onFindTextFinished);
     connect(webView, &HelpViewerWidget::matchesCounted, searchWidget, &SearchWidget::onMatchesCounted);
-    searchWidget->setFindAction(actionSet ? actionSet->action(HelpViewerActions::FindInPage) : nullptr);
+    searchWidget->setFindAction(viewerActions ? viewerActions->findInPageAction() : nullptr);
     connect(searchWidget, &SearchWidget::closeRequested, webView, qOverload<>(&QWidget::setFocus));
     giveActionsPrecedenceIn(searchWidget);
     return searchWidget;
 }
 
-AddressWidget *HelpViewerPanel::addressBar()
+AddressWidget *HelpViewerPanel::ensureAddressWidget()
 {
     if (addressWidget || !webView)
         return addressWidget;
     // A child from the start: shown as a window of its own, it would open beside the viewer.
     addressWidget = new AddressWidget(this);
+    addressWidget->setObjectName(QStringLiteral("addressWidget"));
     prepareRowBar(addressWidget);
     const QUrl shown = webView->url();
     addressWidget->setText((shown.isEmpty() ? webView->getDefaultUrl() : shown).toDisplayString());
-    if (addressRow)
-        addressRow->addWidget(addressWidget);
+    if (toolRow)
+        toolRow->addWidget(addressWidget);
     // With the bar as the context, whichever of the two goes first, no call reaches a bar that is gone.
     connect(webView, &QWebEngineView::urlChanged, addressWidget,
             [bar = addressWidget.data()](const QUrl &url) { bar->setText(url.toDisplayString()); });
@@ -290,17 +278,17 @@ AddressWidget *HelpViewerPanel::addressBar()
 void HelpViewerPanel::giveActionsPrecedenceIn(QWidget *bar)
 {
     // A line edit would take keys such as Ctrl+Home for itself.
-    if (!actionSet)
+    if (!viewerActions)
         return;
     for (QLineEdit *lineEdit : bar->findChildren<QLineEdit *>())
-        actionSet->giveShortcutsPrecedenceIn(lineEdit);
+        viewerActions->giveShortcutsPrecedenceIn(lineEdit);
 }
 
 void HelpViewerPanel::buildHiddenBars()
 {
     // In the order they had in the focus chain when they were built with the panel.
-    addressBar();
-    findBar();
+    ensureAddressWidget();
+    ensureSearchWidget();
 }
 
 QUrl HelpViewerPanel::getCurrentTopicUrl() const
@@ -311,105 +299,4 @@ QUrl HelpViewerPanel::getCurrentTopicUrl() const
         return QUrl();
     }
     return TopicUrls::currentTopicUrl(page->url(), webView->getDefaultUrl(), idMapper);
-}
-
-void HelpViewerPanel::showOutputBusyMessage()
-{
-    if (outputBusyBoxOpen)
-        return;
-    outputBusyBoxOpen = true;
-    // The box runs a nested loop, which the panel may not survive.
-    const QPointer<HelpViewerPanel> self(this);
-    QMessageBox::information(this, tr("Wait For Print or Export To Finish"),
-                             tr("Another print or export operation is already active. Please wait until that "
-                                "operation completes before starting another."),
-                             QMessageBox::Ok, QMessageBox::NoButton);
-    if (self)
-        outputBusyBoxOpen = false;
-}
-
-void HelpViewerPanel::handlePagePrintRequested()
-{
-    // A page can ask in a loop (window.print() on a timer): while an output, its dialog or any box is open, it
-    // gets no answer, so nothing piles up.
-    if (outputBusyBoxOpen || (outputJob && outputJob->isActive()) || QApplication::activeModalWidget()) {
-        if (!pagePrintRequestLogged)
-            qDebug() << "Ignored a page's print request while a print, an export or a dialog was open.";
-        pagePrintRequestLogged = true;
-        return;
-    }
-    pagePrintRequestLogged = false;
-    print();
-}
-
-void HelpViewerPanel::showExportFailedMessage()
-{
-    QMessageBox::warning(this, tr("Export to PDF Failed"), tr("Could not export the current page."), QMessageBox::Ok,
-                         QMessageBox::NoButton);
-}
-
-void HelpViewerPanel::setOutputActionsEnabled(bool enabled)
-{
-    if (exportPdfAction)
-        exportPdfAction->setEnabled(enabled);
-    if (printAction)
-        printAction->setEnabled(enabled);
-}
-
-void HelpViewerPanel::exportPdf()
-{
-    OutputJob *job = startOutputJob();
-    if (!job)
-        return;
-    job->exportPdf(pageTitle(), topicUrlForOutput());
-}
-
-void HelpViewerPanel::print()
-{
-    OutputJob *job = startOutputJob();
-    if (!job)
-        return;
-    job->print(pageTitle(), topicUrlForOutput());
-}
-
-QString HelpViewerPanel::pageTitle() const
-{
-    return (webView && webView->page()) ? webView->page()->title() : QString();
-}
-
-OutputJob *HelpViewerPanel::startOutputJob()
-{
-    // An open dialog works on the job's printer or file, so a second request must leave that job alone.
-    if (outputJob && outputJob->isActive()) {
-        showOutputBusyMessage();
-        return nullptr;
-    }
-    outputJob = new OutputJob;
-    connect(outputJob, &OutputJob::started, this, [this] {
-        setOutputActionsEnabled(false);
-        // What it reports is of an earlier output.
-        if (exportNotice)
-            exportNotice->hide();
-    });
-    connect(outputJob, &OutputJob::finished, this, [this] {
-        setOutputActionsEnabled(true);
-        pagePrintRequestLogged = false;
-    });
-    if (webView)
-        outputJob->setDefaultPage(webView->getDefaultUrl());
-    connect(outputJob, &OutputJob::exportFailed, this, &HelpViewerPanel::showExportFailedMessage);
-    connect(outputJob, &OutputJob::pdfExported, this,
-            [this](const QString &filePath, bool opened) { exportBar()->showExported(filePath, opened); });
-    return outputJob;
-}
-
-OutputJob::TopicUrlSource HelpViewerPanel::topicUrlForOutput()
-{
-    // Asked after the job's dialog, which the panel may not survive; without a panel the job fails as a load would.
-    return [panel = QPointer<HelpViewerPanel>(this)] { return panel ? panel->getCurrentTopicUrl() : QUrl(); };
-}
-
-bool HelpViewerPanel::isOutputRunning() const
-{
-    return outputJob && outputJob->isRunning();
 }

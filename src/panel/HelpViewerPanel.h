@@ -8,23 +8,21 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class AddressWidget;
-class ExportNotice;
 class HelpViewerActions;
 class HelpViewerWidget;
-class OutputJob;
+class OutputController;
 class PointerPresence;
-class QAction;
 class QHBoxLayout;
 class QToolBar;
 class SearchWidget;
 class WaitingTopicBar;
 
 // The central widget: toolbar and address bar, find bar and topic view, and the policy that keeps help ids
-// from replacing the page while the reader's pointer is on the window.
+// from replacing the page while the reader's pointer is on the window. Its children have object names (webView,
+// searchWidget, addressWidget, toolBar, waitingTopicBar, exportNotice, outputController), by which tests find them.
 class HelpViewerPanel final : public QWidget, public MouseMoveListener
 {
     Q_OBJECT
@@ -43,16 +41,10 @@ public:
     // desktop turns dark while the viewer runs.
     void followApplicationPalette();
 
+    HelpViewerWidget *getWebView() const;
     // The window that owns the menu bar fills it from these.
-    HelpViewerActions *viewerActions() const;
-
-    // For tests and diagnostics.
-    HelpViewerWidget *topicView() const;
-    std::optional<int> heldHelpId() const { return displayPolicy.heldId(); }
-    bool isOutputRunning() const;
-    // The find bar and the address bar, built here if they are asked for before the first page has loaded.
-    SearchWidget *findBar();
-    AddressWidget *addressBar();
+    HelpViewerActions *getViewerActions() const;
+    std::optional<int> getPendingHelpId() const { return displayPolicy.getPendingHelpId(); }
 
 signals:
     void mouseMoveReceived();
@@ -61,7 +53,6 @@ private slots:
     void handleMouseMoveReceived();
     void exportPdf();
     void print();
-    void handlePagePrintRequested();
     void zoomOut();
     void zoomIn();
     void resetZoom();
@@ -69,20 +60,20 @@ private slots:
     void toggleFindInFiles(bool state);
     void setDynamicUpdatesArePrevented(bool prevented);
     void toggleShowAddressWidget(bool show);
+    void showAbout();
 
 private:
+    // Its table names the slot each action runs.
+    friend class HelpViewerActions;
+
+    // Reads where the pointer is now and shows a held id that has become due.
+    void followPointer();
     void updateWaitingTopic();
-    void connectActions();
-    void showOutputBusyMessage();
-    void setOutputActionsEnabled(bool enabled);
-    // A new job watched by the panel, or null (after the busy box) while another one is active.
-    OutputJob *startOutputJob();
-    std::function<QUrl()> topicUrlForOutput();
-    void showExportFailedMessage();
-    QString pageTitle() const;
+    // The bars are built when first needed; null without a view.
+    SearchWidget *ensureSearchWidget();
+    AddressWidget *ensureAddressWidget();
+    WaitingTopicBar *ensureWaitingTopicBar();
     void buildHiddenBars();
-    WaitingTopicBar *waitingBar();
-    ExportNotice *exportBar();
     void giveActionsPrecedenceIn(QWidget *bar);
 
     QPointer<HelpViewerWidget> webView;
@@ -90,18 +81,11 @@ private:
     QPointer<AddressWidget> addressWidget;
     QPointer<QToolBar> toolBar;
     QPointer<WaitingTopicBar> waitingTopicBar;
-    QPointer<ExportNotice> exportNotice;
-    // The row beside the toolbar where the address bar goes.
-    QPointer<QHBoxLayout> addressRow;
-    QPointer<HelpViewerActions> actionSet;
-    QPointer<QAction> printAction;
-    QPointer<QAction> exportPdfAction;
+    // The row of the toolbar, where the address bar goes beside it.
+    QPointer<QHBoxLayout> toolRow;
+    QPointer<HelpViewerActions> viewerActions;
+    QPointer<OutputController> outputController;
     PointerPresence *pointerPresence = nullptr;
     DisplayPolicy displayPolicy;
-    // The job deletes itself when it has ended.
-    QPointer<OutputJob> outputJob;
-    bool outputBusyBoxOpen = false;
-    // One log line for the page's print requests ignored while an output is active.
-    bool pagePrintRequestLogged = false;
     CSHIdMapper idMapper;
 };

@@ -10,15 +10,9 @@
 #include <chrono>
 #include <vector>
 
-// Whether the reader's pointer is on the viewer's window, for the display policy.
-//
-// X11 and Windows give a global pointer position that holds wherever the pointer is, so it is tested against
-// the window's frame. A Wayland compositor gives a client no global position at all, and an X server under
-// Wayland (XWayland) sees the pointer only while it is over X windows: a position read there stays where the
-// pointer last was on one of the viewer's own surfaces. There the windows' own enter and leave events tell.
-// They come per window, so moving onto a menu, a tooltip or a dialog is a leave of the main window followed by
-// an enter of another window of the viewer; the pointer counts as on the window while it is on any of them,
-// while a menu is open, and while a modal dialog is open (the dialog takes the main window's events away).
+// Whether the reader's pointer is on the viewer's window, for the display policy. Wayland gives a client no global
+// pointer position, and XWayland's goes stale off X windows: there the windows' own enter and leave events tell,
+// with every window of the viewer, an open menu and a modal dialog counting as the window.
 class PointerPresence final : public QObject
 {
     Q_OBJECT

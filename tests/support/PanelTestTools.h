@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestTools.h"
+#include "output/OutputController.h"
 #include "panel/HelpViewerActions.h"
 #include "panel/HelpViewerPanel.h"
 #include "webview/HelpViewerWidget.h"
@@ -66,10 +67,10 @@ class PanelWindow final
 public:
     explicit PanelWindow(const QUrl &defaultPage)
         : panel(new HelpViewerPanel(&window, defaultPage))
-        , loads(std::make_unique<QSignalSpy>(panel->topicView(), &QWebEngineView::loadFinished))
+        , loads(std::make_unique<QSignalSpy>(panel->getWebView(), &QWebEngineView::loadFinished))
     {
         window.setCentralWidget(panel);
-        panel->viewerActions()->fillMenuBar(window.menuBar());
+        panel->getViewerActions()->fillMenuBar(window.menuBar());
         window.resize(1000, 700);
     }
 
@@ -82,7 +83,7 @@ public:
             && QTest::qWaitFor([this] { return !loads->isEmpty(); }, loadTimeout);
     }
 
-    QWebEnginePage *page() const { return panel->topicView() ? panel->topicView()->page() : nullptr; }
+    QWebEnginePage *page() const { return panel->getWebView() ? panel->getWebView()->page() : nullptr; }
 
     // Shows a URL the way the host does and waits until the page reports it (a new fragment loads nothing).
     bool show(const QUrl &url)
@@ -101,17 +102,21 @@ public:
     bool outputActionsEnabled() const { return printAction()->isEnabled() && exportAction()->isEnabled(); }
     bool outputActionsDisabled() const { return !printAction()->isEnabled() && !exportAction()->isEnabled(); }
 
-    // Idle as the user sees it: nothing running, both actions usable, the normal cursor.
-    bool isIdle() const
+    // A job's hidden view exists.
+    bool isOutputRunning() const
     {
-        return !panel->isOutputRunning() && outputActionsEnabled() && !QGuiApplication::overrideCursor();
+        const auto *output = panel->findChild<OutputController *>(QStringLiteral("outputController"));
+        return output && output->isRunning();
     }
+
+    // Idle as the user sees it: nothing running, both actions usable, the normal cursor.
+    bool isIdle() const { return !isOutputRunning() && outputActionsEnabled() && !QGuiApplication::overrideCursor(); }
 
     // Busy as the user sees it: both actions disabled and the wait cursor.
     bool isBusy() const
     {
         const QCursor *cursor = QGuiApplication::overrideCursor();
-        return panel->isOutputRunning() && outputActionsDisabled() && cursor && cursor->shape() == Qt::WaitCursor;
+        return isOutputRunning() && outputActionsDisabled() && cursor && cursor->shape() == Qt::WaitCursor;
     }
 
     QMainWindow window;

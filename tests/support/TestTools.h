@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFileDevice>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -36,3 +37,12 @@ QVariant runJavaScript(QWebEnginePage *page, const QString &script, int timeoutM
 
 // Runs xdotool on the test's display; true when it succeeded.
 bool xdotool(const QStringList &arguments);
+
+// A child by its object name, waited for: the panel builds its find and address bars once its first page has
+// loaded. Null when none came in time.
+template<typename T> T *waitForChild(const QObject *parent, const char *objectName, int timeoutMs = 30000)
+{
+    T *child = nullptr;
+    waitUntil([&] { return (child = parent->findChild<T *>(QLatin1String(objectName))) != nullptr; }, timeoutMs);
+    return child;
+}
