@@ -90,7 +90,7 @@ Outcome carryOut(DisplayPolicy policy, const std::vector<HostCommand> &commands)
             outcome.page = urlPage;
         }
     }
-    outcome.held = policy.heldId();
+    outcome.held = policy.getPendingHelpId();
     return outcome;
 }
 
@@ -140,7 +140,7 @@ void HelpIdBurstsTest::startState()
     const DisplayPolicy policy = policyIn(start);
     QCOMPARE(policy.pointerIsOverWindow(), start.over);
     QCOMPARE(policy.stickyMode(), start.sticky);
-    QCOMPARE(policy.heldId(), start.held);
+    QCOMPARE(policy.getPendingHelpId(), start.held);
 }
 
 void HelpIdBurstsTest::everyReadUpToSix_sameOutcomeThinned_data()
