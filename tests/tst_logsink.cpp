@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <thread>
 #include <vector>
@@ -26,6 +27,21 @@ const QString earlyChild = QStringLiteral("early");
 const QString fatalChild = QStringLiteral("fatal");
 const QString floodChild = QStringLiteral("flood");
 constexpr int floodLineLength = 5000;
+
+// Forges the viewer's own lines through the console, floods it, then keeps making the viewer refuse requests.
+const char forgingPage[] = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Forger</title></head><body>\n"
+                           "<script>\n"
+                           "console.error(\"Info: Loading of URL ' QUrl(\\\"file:///forged/by/page.htm\\\") ' finished "
+                           " successfully.\\n\" +\n"
+                           "              \"Info: a second forged line\\r\\u2028end\\\\\");\n"
+                           "console.log(\"chatter stays out\");\n"
+                           "const chunk = \"w\".repeat(7000);\n"
+                           "for (let i = 0; i < 500; ++i)\n"
+                           "    console.warn(chunk);\n"
+                           "let n = 0;\n"
+                           "setInterval(() => { console.warn(chunk); fetch(\"file:///forged-refusal-\" + n++ + "
+                           "\".txt\").catch(() => {}); }, 100);\n"
+                           "</script></body></html>\n";
 
 // Where this process's log goes: the test sets the viewer's organisation and application name.
 QString ownLogPath()
@@ -79,6 +95,9 @@ private slots:
     void flood_logEndsAtItsBound();
     void loggedUrl_cutWithFullLength_data();
     void loggedUrl_cutWithFullLength();
+    void escapedLogText_oneUnambiguousLine_data();
+    void escapedLogText_oneUnambiguousLine();
+    void pageConsole_escapedAndWithinItsShare();
     void nextStart_emptiesLog();
     void unwritableFolder_viewerRunsWithoutLog_data();
     void unwritableFolder_viewerRunsWithoutLog();
@@ -239,6 +258,81 @@ void LogSinkTest::loggedUrl_cutWithFullLength()
     QDebug(&text) << "Refused:" << LoggedUrl{url} << "end";
     // The stream's default spacing ends the text with a space.
     QCOMPARE(text, QStringLiteral("Refused: ") + logged + QStringLiteral(" end "));
+}
+
+void LogSinkTest::escapedLogText_oneUnambiguousLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("escaped");
+
+    QTest::newRow("plain") << QStringLiteral("plain words") << QStringLiteral("plain words");
+    QTest::newRow("line feed") << QStringLiteral("a\nInfo: b") << QStringLiteral("a\\nInfo: b");
+    QTest::newRow("carriage return and tab") << QStringLiteral("a\r\tb") << QStringLiteral("a\\r\\tb");
+    QTest::newRow("backslash") << QStringLiteral("C:\\Help\\n") << QStringLiteral("C:\\\\Help\\\\n");
+    QTest::newRow("NUL, escape, delete") << QString::fromUtf16(u"a\u0000b\u001bc\u007f", 6)
+                                         << QStringLiteral("a\\u{0000}b\\u{001b}c\\u{007f}");
+    QTest::newRow("next line, line and paragraph separators")
+        << QString::fromUtf16(u"\u0085\u2028\u2029") << QStringLiteral("\\u{0085}\\u{2028}\\u{2029}");
+    QTest::newRow("right-to-left override") << QString::fromUtf16(u"a\u202eb") << QStringLiteral("a\\u{202e}b");
+    const QString letters = QString::fromUtf16(u"Wandst\u00e4rke \u58c1 \U0001f9f1");
+    QTest::newRow("letters of any script kept") << letters << letters;
+}
+
+void LogSinkTest::escapedLogText_oneUnambiguousLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, escaped);
+
+    QCOMPARE(escapedLogText(text), escaped);
+}
+
+// A page that forges the viewer's lines and floods the log through its console, in the real viewer.
+void LogSinkTest::pageConsole_escapedAndWithinItsShare()
+{
+    const QTemporaryDir help;
+    QVERIFY(help.isValid());
+    const QString page = QDir(help.path()).filePath(QStringLiteral("Default.htm"));
+    QVERIFY(writeFile(page, forgingPage));
+
+    ViewerProcess viewer;
+    viewer.start(viewer.hostArguments(QUrl::fromLocalFile(page).toString()));
+    QVERIFY(viewer.waitForConnection());
+    const QString notice = QStringLiteral("their further console messages are dropped.");
+    QVERIFY(viewer.waitForLogLine(notice));
+    // The viewer's own lines go on after the pages' share is spent.
+    const auto refusalAfterNotice = [&] {
+        const QStringList lines = viewer.logLines();
+        const qsizetype noticeAt = lines.indexOf(QRegularExpression(QStringLiteral(".*") + notice));
+        for (qsizetype i = noticeAt + 1; noticeAt >= 0 && i < lines.size(); ++i) {
+            if (lines.at(i).startsWith(QStringLiteral("Debug: Refused a request of the page"))
+                && lines.at(i).contains(QStringLiteral("forged-refusal-")))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(refusalAfterNotice(), 60000);
+    viewer.kill();
+
+    const QStringList lines = viewer.logLines();
+    const QString pagePrefix = QStringLiteral("Page console (");
+    QCOMPARE(lines.filter(notice).size(), 1);
+    qint64 pageBytes = 0;
+    for (const QString &line : lines) {
+        QVERIFY2(!line.startsWith(QStringLiteral("Info: Loading of URL ' QUrl(\"file:///forged")), qPrintable(line));
+        QVERIFY2(!line.startsWith(QStringLiteral("Info: a second forged line")), qPrintable(line));
+        QVERIFY(!line.contains(QStringLiteral("chatter stays out")));
+        if (line.contains(pagePrefix))
+            pageBytes += line.toUtf8().size() + 1;
+    }
+    QVERIFY2(pageBytes <= maxPageLogBytes && pageBytes > maxPageLogBytes / 2, qPrintable(QString::number(pageBytes)));
+    const QString forged = QStringLiteral("): Info: Loading of URL ' QUrl(\"file:///forged/by/page.htm\") ' finished  "
+                                          "successfully.\\nInfo: a second forged line\\r\\u{2028}end\\\\");
+    const QStringList errors = lines.filter(QStringLiteral("Critical: Page console (error, "));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(QStringLiteral("Critical: Page console (error, ")
+                                       + QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded) + QStringLiteral(":3"))
+                 && errors.first().endsWith(forged),
+             qPrintable(errors.first()));
 }
 
 void LogSinkTest::nextStart_emptiesLog()

@@ -142,6 +142,12 @@ void MainWindowTest::openingGeometry_data()
     QTest::newRow("only top-left on screen") << storedRect(1000, 120, 600, 400) << QRect(1000, 120, 600, 400);
     QTest::newRow("only top-right on screen") << storedRect(-300, 120, 600, 400) << QRect(-300, 120, 600, 400);
     QTest::newRow("inside") << storedRect(100, 120, 600, 400) << inside;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QTest::newRow("largest widget size: the screen's")
+        << storedRect(100, 120, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) << QRect(QPoint(100, 120), available.size());
+    QTest::newRow("5x4 px on screen: moved onto it")
+        << storedRect(available.right() - 4, available.bottom() - 3, 600, 400)
+        << QRect(available.right() - 599, available.bottom() - 399, 600, 400);
 }
 
 void MainWindowTest::openingGeometry()
@@ -168,8 +174,11 @@ void MainWindowTest::storedState_data()
 
     QTest::newRow("normal") << 0 << int(Qt::WindowNoState);
     QTest::newRow("maximized") << int(Qt::WindowMaximized) << int(Qt::WindowMaximized);
-    QTest::newRow("full screen") << int(Qt::WindowFullScreen) << int(Qt::WindowFullScreen);
+    QTest::newRow("full screen: normal") << int(Qt::WindowFullScreen) << int(Qt::WindowNoState);
     QTest::newRow("minimized alone") << int(Qt::WindowMinimized) << int(Qt::WindowNoState);
+    QTest::newRow("maximized and full screen: maximized")
+        << int(Qt::WindowMaximized | Qt::WindowFullScreen) << int(Qt::WindowMaximized);
+    QTest::newRow("every bit: maximized") << -1 << int(Qt::WindowMaximized);
 }
 
 void MainWindowTest::storedState()
@@ -181,6 +190,9 @@ void MainWindowTest::storedState()
     const std::unique_ptr<MainWindow> window = newShownWindow();
     QVERIFY(window);
     QCOMPARE(int(window->windowState().toInt()), expected);
+    // Stored back as it opened.
+    QVERIFY(window->close());
+    QCOMPARE(QSettings().value(SettingsKeys::windowState()).toInt(), expected);
 }
 
 void MainWindowTest::closeAndReopen_data()

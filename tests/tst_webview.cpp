@@ -188,9 +188,20 @@ void WebViewTest::storedZoom_appliedAfterFirstLoad_data()
     QTest::newRow("above the limit") << QVariant(7) << 5.0 << QVariant(5.0);
     QTest::newRow("below the limit") << QVariant(0.1) << 0.25 << QVariant(0.25);
     QTest::newRow("number as text") << QVariant(QStringLiteral("1.5")) << 1.5 << QVariant(1.5);
-    QTest::newRow("not a number") << QVariant(QStringLiteral("abc")) << 0.25 << QVariant(0.25);
-    QTest::newRow("empty text") << QVariant(QString(QLatin1String(""))) << 0.25 << QVariant(0.25);
-    QTest::newRow("nan as text") << QVariant(QStringLiteral("nan")) << 0.25 << QVariant(0.25);
+    // What no zoom can be opens at 100 % and is left as it was, like an absent key.
+    const struct
+    {
+        const char *name;
+        QVariant stored;
+    } junk[] = {{"not a number", QStringLiteral("abc")},
+                {"empty text", QString(QLatin1String(""))},
+                {"nan as text", QStringLiteral("nan")},
+                {"infinity as text", QStringLiteral("inf")},
+                {"negative", -2.0},
+                {"negative as text", QStringLiteral("-0.5")},
+                {"zero", 0}};
+    for (const auto &row : junk)
+        QTest::newRow(row.name) << row.stored << 1.0 << row.stored;
 }
 
 void WebViewTest::storedZoom_appliedAfterFirstLoad()
@@ -206,7 +217,7 @@ void WebViewTest::storedZoom_appliedAfterFirstLoad()
     QVERIFY2(sameFactor(view->zoomFactor(), applied), qPrintable(QString::number(view->zoomFactor())));
     QCOMPARE(storedZoom().isValid(), storedAfterwards.isValid());
     if (storedAfterwards.isValid())
-        QCOMPARE(storedZoom().toDouble(), storedAfterwards.toDouble());
+        QCOMPARE(storedZoom().toString(), storedAfterwards.toString());
 }
 
 void WebViewTest::storedZoom_reappliedAfterEveryLoad()

@@ -1,7 +1,8 @@
 #include "app/MainWindow.h"
 
-#include "core/Settings.h"
+#include "app/WindowPlacement.h"
 #include "content/TopicUrls.h"
+#include "core/Settings.h"
 #include "panel/HelpViewerActions.h"
 #include "panel/HelpViewerPanel.h"
 #include "platform/ForegroundActivation.h"
@@ -26,14 +27,24 @@ QRect defaultWindowRect(QWidget *widget)
     return QRect(available.x() + width / 4, available.y() + height / 4, width / 2, height / 2);
 }
 
+QList<WindowPlacement::ScreenArea> desktopScreens(QWidget *widget)
+{
+    QList<WindowPlacement::ScreenArea> screens;
+    if (const QScreen *screen = widget->screen()) {
+        for (const QScreen *sibling : screen->virtualSiblings())
+            screens.append({sibling->geometry(), sibling->availableGeometry()});
+    }
+    return screens;
+}
+
 } // namespace
 
 MainWindow::MainWindow(const QHostAddress &serverAddress, quint16 serverPort, const QString &defaultPage,
                        std::optional<int> initialHelpId)
     : inputListener(this, serverAddress, serverPort)
 {
-    QRect rect = Settings::windowRect().value_or(defaultWindowRect(this));
-    const int windowStateBits = Settings::windowState();
+    const std::optional<QRect> savedRect = Settings::windowRect();
+    const Qt::WindowStates storedWindowState = WindowPlacement::restoredState(Settings::windowState());
 
     // Everything below takes its help folder from this URL, so a localhost spelling is made local once, here.
     const QUrl defaultPageUrl = TopicUrls::localFileUrl(QUrl(defaultPage, QUrl::TolerantMode));
@@ -43,15 +54,8 @@ MainWindow::MainWindow(const QHostAddress &serverAddress, quint16 serverPort, co
     if (HelpViewerActions *actions = panel->getViewerActions())
         actions->fillMenuBar(menuBar());
 
-    if (QScreen *currentScreen = screen()) {
-        // A rectangle left behind on a monitor that is gone would open the window out of reach.
-        if (!currentScreen->virtualSiblingAt(rect.topLeft()) && !currentScreen->virtualSiblingAt(rect.topRight()))
-            rect = defaultWindowRect(this);
-    }
-    setGeometry(rect);
-
-    const Qt::WindowStates storedWindowState = Qt::WindowStates::fromInt(windowStateBits);
-    if (storedWindowState & (Qt::WindowMaximized | Qt::WindowFullScreen))
+    setGeometry(WindowPlacement::restoredRect(savedRect, desktopScreens(this), defaultWindowRect(this)));
+    if (storedWindowState != Qt::WindowNoState)
         setWindowState(storedWindowState);
 
     connect(&inputListener, &InputListener::inputReceived, &commandParser, &CommandParser::handleInputReceived);

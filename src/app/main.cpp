@@ -11,8 +11,11 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QIcon>
 #include <QImageReader>
+#include <QStandardPaths>
+#include <QStorageInfo>
 #include <QThreadPool>
 
 #include <chrono>
@@ -24,15 +27,52 @@ namespace {
 // How long a print or export may go on after the window has closed before it is cancelled.
 constexpr std::chrono::minutes outputEndBound(1);
 
+// Mesa maps the index of its shader cache into memory without reserving disk space for it: on a full disk the first
+// touch of a page that the file system cannot back kills the process with SIGBUS. Without that cache a start takes
+// about 130 ms longer (measured on llvmpipe), so it is switched off only when its disk is nearly full, and only
+// unless the user has decided about it.
+constexpr qint64 shaderCacheMinimumFreeBytes = 64 * 1024 * 1024;
+
+QString mesaShaderCacheFolder()
+{
+    for (const char *variable : {"MESA_SHADER_CACHE_DIR", "MESA_GLSL_CACHE_DIR"}) {
+        if (const QString folder = qEnvironmentVariable(variable); !folder.isEmpty())
+            return folder;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+}
+
+// Returns whether it switched the cache off.
+bool disableMesaShaderCacheOnAFullDisk()
+{
+#ifdef Q_OS_WIN
+    return false;
+#else
+    if (qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE") || qEnvironmentVariableIsSet("MESA_GLSL_CACHE_DISABLE"))
+        return false;
+    // The folder may not exist yet; the file system it will be on is that of its nearest existing parent.
+    QDir folder(mesaShaderCacheFolder());
+    while (!folder.exists() && !folder.isRoot() && folder.cdUp()) { }
+    const QStorageInfo storage(folder.absolutePath());
+    if (!storage.isValid() || storage.bytesAvailable() >= shaderCacheMinimumFreeBytes)
+        return false;
+    qputenv("MESA_SHADER_CACHE_DISABLE", "true");
+    return true;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     qInstallMessageHandler(logMessageHandler);
+    const bool shaderCacheOff = disableMesaShaderCacheOnAFullDisk();
     QApplication application(argc, argv);
     // The first message creates the log file, before the organisation is set: the log folder has no
     // organisation level.
     qInfo() << "HelpViewer log: " << QDateTime::currentDateTime().toString(Qt::TextDate);
+    if (shaderCacheOff)
+        qInfo() << "Little space is left on the disk of the graphics driver's shader cache: it is off for this run.";
 
     QCoreApplication::setOrganizationName(AppInfo::organizationName());
     QCoreApplication::setOrganizationDomain(AppInfo::organizationDomain());

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTextStream>
 #include <QUrl>
 #include <QtGlobal>
@@ -34,6 +35,16 @@ constexpr qint64 maxLogBytes = 10 * 1024 * 1024;
 
 // The message text as one line of the log carries it.
 QString boundedLogMessage(const QString &message);
+
+// What help pages write to their console. Their text is the page's, so the sink writes each such message as one
+// line, its control characters escaped (escapedLogText), and lets pages fill at most maxPageLogBytes of the log:
+// a page can neither forge the viewer's own lines nor crowd them out.
+Q_DECLARE_LOGGING_CATEGORY(pageConsoleLog)
+constexpr qint64 maxPageLogBytes = maxLogBytes / 4;
+
+// The text on one line, unambiguously: a backslash, line breaks, tabs and other control and format characters
+// become backslash escapes.
+QString escapedLogText(const QString &text);
 
 // A URL as a log line shows it, streamed like a QUrl but cut after maxLoggedUrlLength characters, with its full
 // length noted: page-made URLs (data: above all) can be megabytes long.

@@ -156,3 +156,21 @@ void HelpViewerWebEnginePage::handleLoadFinished(bool pageLoadedSuccessfully)
     qInfo() << "Loading of URL '" << LoggedUrl{url()} << "' finished "
             << (pageLoadedSuccessfully ? "successfully." : "unsuccessfully");
 }
+
+// The page's words go to the log only under the page's own category, which the sink keeps on one line each and
+// within the pages' share; the console's plain chatter (log, info) stays out, as it always has.
+void HelpViewerWebEnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
+                                                       int lineNumber, const QString &sourceID)
+{
+    const auto where = [&]() -> QString { return sourceID + QLatin1Char(':') + QString::number(lineNumber); };
+    switch (level) {
+    case InfoMessageLevel:
+        return;
+    case WarningMessageLevel:
+        qCWarning(pageConsoleLog).noquote().nospace() << "Page console (warning, " << where() << "): " << message;
+        return;
+    case ErrorMessageLevel:
+        qCCritical(pageConsoleLog).noquote().nospace() << "Page console (error, " << where() << "): " << message;
+        return;
+    }
+}

@@ -29,6 +29,8 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                  const QString &sourceID) override;
 
 private slots:
     void handleLoadFinished(bool pageLoadedSuccessfully);
