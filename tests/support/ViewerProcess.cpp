@@ -246,6 +246,17 @@ QList<QSize> ViewerProcess::windowIconSizes() const
     return sizes;
 }
 
+QString ViewerProcess::describe() const
+{
+    QString state = QStringLiteral("running");
+    if (!isRunning()) {
+        state = (process.exitStatus() == QProcess::CrashExit ? QStringLiteral("ended by signal %1")
+                                                             : QStringLiteral("ended with status %1"))
+                    .arg(process.exitCode());
+    }
+    return QStringLiteral("The viewer is %1; its log:\n").arg(state) + logLines().join(QLatin1Char('\n'));
+}
+
 QString ViewerProcess::logFilePath() const
 {
     return viewerLogFilePath(env.dataHome());

@@ -50,6 +50,9 @@ public:
     // The sizes of the icon pictures that the viewer's windows give the desktop.
     QList<QSize> windowIconSizes() const;
 
+    // Whether the viewer runs or how it ended, then its log: for a failure's message.
+    QString describe() const;
+
     QString logFilePath() const;
     QStringList logLines() const;
     bool waitForLogLine(const QString &fragment, int timeoutMs = 60000) const;
