@@ -8,7 +8,8 @@
 //
 // Checks, beyond the sanitizers':
 // - whatever the stream, cutting it changes nothing but where bursts of help ids end: thinned as one delivery
-//   thins its bursts, what the cut deliveries emit is exactly what the whole stream in one delivery emits;
+//   thins its bursts, what the cut deliveries emit is exactly what the whole stream in one delivery emits, also
+//   when a cut falls inside a character or a byte-order mark;
 // - whatever came before, a line break and a command line are carried out.
 
 #include "FuzzInput.h"
@@ -16,7 +17,6 @@
 #include "channel/HostCommand.h"
 
 #include <QByteArray>
-#include <QStringDecoder>
 #include <QStringList>
 #include <QUrl>
 
@@ -38,7 +38,7 @@ constexpr uint8_t repeatChoice = 0xff;
 constexpr uint8_t repeatConfirm = 0xfe;
 constexpr int maxRepeatShift = 15;
 
-const QString probeLine = QStringLiteral("\n{\"command\":{\"showWindow\":true}}\n");
+const QByteArray probeLine = "\n{\"command\":{\"showWindow\":true}}\n";
 const QString probeEntry = QStringLiteral("showWindow true");
 
 void discardMessage(QtMsgType, const QMessageLogContext &, const QString &) { }
@@ -100,9 +100,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {
     FuzzInput input(data, size);
-    // Stateful, as the listener decodes: a character split between reads arrives whole in the later one.
-    QStringDecoder decoder(QStringDecoder::System);
-    QStringList deliveries;
+    // The bytes as the listener hands them on: cut wherever the transport cut them.
+    QList<QByteArray> deliveries;
     qsizetype streamBytes = 0;
     while (input.remaining() > 0 && streamBytes < maxStreamBytes) {
         uint8_t choice = input.takeChoice();
@@ -115,15 +114,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
         const std::size_t length = input.takePayload(choice & 0x7f, bytes);
         const QByteArray chunk = QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(length)).repeated(repeat);
         streamBytes += chunk.size();
-        deliveries << decoder.decode(chunk);
+        deliveries << chunk;
     }
 
     CommandParser cutParser;
     const SignalRecord cut(cutParser);
-    for (const QString &delivery : deliveries)
+    for (const QByteArray &delivery : deliveries)
         cutParser.handleInputReceived(delivery);
 
-    const QString stream = deliveries.join(QString());
+    const QByteArray stream = deliveries.join();
     {
         CommandParser wholeParser;
         const SignalRecord whole(wholeParser);

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Entry
@@ -65,6 +67,10 @@ private slots:
     void readsAliasFile_data();
     void readsAliasFile();
     void unreadableFile_logsOpenFailure();
+    void specialFile_treatedAsAbsent_data();
+    void specialFile_treatedAsAbsent();
+    void bounds_keepEntriesBeforeAndLogWhatWasSkipped_data();
+    void bounds_keepEntriesBeforeAndLogWhatWasSkipped();
     void lookupRightAfterConstruction_waitsForTheRead();
     void destroyedWhileReading_stopsSilently();
 };
@@ -145,6 +151,27 @@ void AliasMapTest::readsAliasFile_data()
         << QByteArray("\xff\xfe")
             + QByteArray(reinterpret_cast<const char *>(utf16Lines.utf16()), 2 * utf16Lines.size())
         << QList<Entry>{{10, QStringLiteral("Te\u010d.htm"), {}, {}}} << QStringList();
+    // The reader drops all it decoded of a read at a bad byte: the entries before it stay all the same.
+    const auto malformedAt = [](qsizetype byte) {
+        return parseErrorLine(QStringLiteral("Malformed UTF-8 at byte %1.").arg(byte));
+    };
+    const QByteArray beforeBadByte = "<A><Map Link='a.htm' ResolvedId='1'/><Map Link='b";
+    QTest::newRow("invalid UTF-8 after good entries keeps them")
+        << plain << (beforeBadByte + "\xFF.htm' ResolvedId='2'/><Map Link='c.htm' ResolvedId='3'/></A>")
+        << QList<Entry>{{1, QStringLiteral("a.htm"), {}, {}}} << QStringList{malformedAt(beforeBadByte.size())};
+    QByteArray manyThenInvalid = "<?xml version='1.0' encoding='UTF-8'?>\n<A>";
+    QList<Entry> manyEntries;
+    for (int id = 1; id <= 500; ++id) {
+        manyThenInvalid += "<Map Link='t" + QByteArray::number(id) + ".htm' ResolvedId='" + QByteArray::number(id)
+            + "'/>\n";
+        manyEntries.append({id, QStringLiteral("t%1.htm").arg(id), {}, {}});
+    }
+    QTest::newRow("invalid UTF-8 after many reads keeps every entry before it")
+        << plain << (manyThenInvalid + "<Map Link='\xC3\x28.htm' ResolvedId='9999'/></A>") << manyEntries
+        << QStringList{malformedAt(manyThenInvalid.size() + 11)};
+    QTest::newRow("Latin-1 declared: bytes above 0x7F are letters")
+        << plain << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?><A><Map Link='\xC4.htm' ResolvedId='1'/></A>")
+        << QList<Entry>{{1, QStringLiteral("\u00c4.htm"), {}, {}}} << QStringList();
     // A nested entity bomb stops at the reader's expansion limit instead of filling memory.
     QByteArray bomb = "<?xml version='1.0'?><!DOCTYPE A [<!ENTITY e0 'xxxxxxxxxx'>";
     for (int level = 1; level < 10; ++level)
@@ -215,6 +242,103 @@ void AliasMapTest::unreadableFile_logsOpenFailure()
     QCOMPARE(log.lines(), expandLines({QStringLiteral("Debug: Could not open file ' {path}")}, aliasFilePath));
 }
 
+// A FIFO would block the read and with it the first lookup and the exit; a device would never end.
+void AliasMapTest::specialFile_treatedAsAbsent_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+    QTest::newRow("link to a FIFO") << QStringLiteral("link to fifo");
+    QTest::newRow("link to a device") << QStringLiteral("link to device");
+}
+
+void AliasMapTest::specialFile_treatedAsAbsent()
+{
+    QFETCH(QString, kind);
+
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("Data")));
+    const QString aliasFilePath = root.filePath(QStringLiteral("Data/Alias.xml"));
+    const QString fifo = root.filePath(kind == QLatin1String("fifo") ? QStringLiteral("Data/Alias.xml")
+                                                                      : QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    if (kind == QLatin1String("link to fifo"))
+        QVERIFY(QFile::link(fifo, aliasFilePath));
+    else if (kind == QLatin1String("link to device"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), aliasFilePath));
+
+    LogCapture log;
+    {
+        const CSHIdMapper mapper(QUrl::fromLocalFile(root.filePath(QStringLiteral("Default.htm"))));
+        QCOMPARE(mapper.size(), std::size_t(0));
+        QCOMPARE(mapper.getTopicUrl(1), QUrl::fromLocalFile(root.filePath(QStringLiteral("Default.htm"))));
+    }
+    QCOMPARE(log.lines(),
+             expandLines({QStringLiteral("Debug: Could not populate Id map. The file ' {path} ' is not a regular "
+                                         "file.")},
+                         aliasFilePath));
+}
+
+// What one file can make the reader hold is bounded; the entries before a bound stay.
+void AliasMapTest::bounds_keepEntriesBeforeAndLogWhatWasSkipped_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<qint64>("sparseSize"); // the file grown to this size by a hole after head and tail, or 0
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("logged"); // {path} for the file's path
+
+    const QByteArray good = "<A><Map Link='a.htm' ResolvedId='1'/>";
+    const QString noMarkup = QStringLiteral("Debug: Stopped reading the alias file ' {path} ': \"more than 1048576 "
+                                            "bytes without markup after byte %1, the rest was skipped\"");
+    QTest::newRow("a run of blanks past the bound")
+        << good << QByteArray(3 * 1024 * 1024, ' ') << qint64(0) << 1
+        << noMarkup.arg(good.lastIndexOf('<') + 1);
+    QTest::newRow("a Link past the bound")
+        << good << ("<Map Link='" + QByteArray(2 * 1024 * 1024, 'x') + "' ResolvedId='2'/></A>") << qint64(0) << 1
+        << noMarkup.arg(good.size() + 1);
+    QTest::newRow("a Link longer than a path can be")
+        << good << ("<Map Link='" + QByteArray(40000, 'x') + "' ResolvedId='2'/><Map Link='c.htm' ResolvedId='3'/></A>")
+        << qint64(0) << 2
+        << QStringLiteral("Debug: Skipped 1 entries of the alias file ' {path} ' whose Link is longer than 32767 "
+                          "characters.");
+    QTest::newRow("a sparse file of 4 GiB") << good << QByteArray() << qint64(4) * 1024 * 1024 * 1024 << 1
+                                            << parseErrorLine(QStringLiteral("Unexpected ''."));
+    // Comments just short of the run's bound: the fewest tokens that fill the size bound.
+    const QByteArray comment = "<!--" + QByteArray(1024 * 1024 - 16, ' ') + "-->\n";
+    const QByteArray large = good + "<Map Link='x.htm' ResolvedId='7'/>" + comment.repeated(130);
+    QTest::newRow("a file past the size bound")
+        << large << QByteArray("</A>") << qint64(0) << 2
+        << QStringLiteral("Debug: Stopped reading the alias file ' {path} ': \"only the first 134217728 bytes were "
+                          "read, the rest was skipped\"");
+}
+
+void AliasMapTest::bounds_keepEntriesBeforeAndLogWhatWasSkipped()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, tail);
+    QFETCH(qint64, sparseSize);
+    QFETCH(int, entries);
+    QFETCH(QString, logged);
+
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("Data")));
+    const QString aliasFilePath = root.filePath(QStringLiteral("Data/Alias.xml"));
+    {
+        QFile file(aliasFilePath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(head + tail) == head.size() + tail.size());
+        if (sparseSize > 0)
+            QVERIFY(file.resize(sparseSize));
+    }
+
+    LogCapture log;
+    const CSHIdMapper mapper(QUrl::fromLocalFile(root.filePath(QStringLiteral("Default.htm"))));
+    QCOMPARE(mapper.size(), std::size_t(entries));
+    QCOMPARE(mapper.getTopicUrl(1).toLocalFile(), root.filePath(QStringLiteral("Content/a.htm")));
+    QCOMPARE(log.lines(), expandLines({logged}, aliasFilePath));
+}
+
 void AliasMapTest::lookupRightAfterConstruction_waitsForTheRead()
 {
     QTemporaryDir root;
@@ -225,9 +349,14 @@ void AliasMapTest::lookupRightAfterConstruction_waitsForTheRead()
     const QUrl url = mapper.getTopicUrl(largeMapLastId);
     QCOMPARE(url.toLocalFile(), root.filePath(QStringLiteral("Content/Topic_%1.htm").arg(largeMapLastId)));
     QCOMPARE(mapper.size(), std::size_t(largeMapEntries));
-    // The reference is to the latest lookup's URL.
+    // A reference stays what it was, whatever is looked up after it.
     const QUrl &first = mapper.getTopicUrl(1);
+    const QUrl &second = mapper.getTopicUrl(2);
+    for (int id = 3; id <= largeMapLastId; id += 997)
+        mapper.getTopicUrl(id);
+    QCOMPARE(mapper.getTopicUrl(1), first);
     QCOMPARE(first.toLocalFile(), root.filePath(QStringLiteral("Content/Topic_1.htm")));
+    QCOMPARE(second.toLocalFile(), root.filePath(QStringLiteral("Content/Topic_2.htm")));
 }
 
 void AliasMapTest::destroyedWhileReading_stopsSilently()

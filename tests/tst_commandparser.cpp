@@ -2,6 +2,7 @@
 #include "TestMain.h"
 #include "channel/CommandParser.h"
 #include "channel/HostCommand.h"
+#include "channel/StrictJson.h"
 
 #include <QObject>
 #include <QRandomGenerator>
@@ -89,7 +90,12 @@ private slots:
     void commandLine_emitsItsSignal();
     void deliveries_emitInLineOrder_data();
     void deliveries_emitInLineOrder();
+    void lineCutAtEveryPosition_carriedOutOnce_data();
     void lineCutAtEveryPosition_carriedOutOnce();
+    void looseInput_carriedOutAndLogged_data();
+    void looseInput_carriedOutAndLogged();
+    void isStrictJson_data();
+    void isStrictJson();
     void badInput_nextCommandStillWorks_data();
     void badInput_nextCommandStillWorks();
     void sizeBound_data();
@@ -109,6 +115,12 @@ void CommandParserTest::commandLine_emitsItsSignal_data()
     QTest::newRow("showUrl, tolerant parse")
         << commandLine(R"({"showUrl":"file:///C:/ProgramData/Quillmoor Ardent/Help/Default.htm"})")
         << QStringList{"showUrl file:///C:/ProgramData/Quillmoor%20Ardent/Help/Default.htm"};
+    QTest::newRow("showUrl with letters beyond ASCII")
+        << commandLine(QStringLiteral("{\"showUrl\":\"file:///C:/Hilfe \u00dcbersicht/\u6587/Default.htm\"}"))
+        << QStringList{"showUrl file:///C:/Hilfe%20%C3%9Cbersicht/%E6%96%87/Default.htm"};
+    QTest::newRow("showUrl with escaped letters, one beyond the BMP")
+        << commandLine(QStringLiteral("{\"showUrl\":\"file:///\\u00c4/\\ud83d\\ude00.htm\"}"))
+        << QStringList{"showUrl file:///%C3%84/%F0%9F%98%80.htm"};
     QTest::newRow("showUrl, invalid URL still emitted")
         << commandLine(R"({"showUrl":"http://[::1"})") << QStringList{"showUrl <invalid>"};
     QTest::newRow("showId") << commandLine(R"({"showId":{"id":1234,"force":false}})")
@@ -176,12 +188,12 @@ void CommandParserTest::commandLine_emitsItsSignal()
 
     CommandParser parser;
     SignalRecord record(parser);
-    parser.handleInputReceived(line + QLatin1Char('\n'));
+    parser.handleInputReceived((line + QLatin1Char('\n')).toUtf8());
     QCOMPARE(record.entries, expected);
 
     // Whatever the line was, the parser is ready for the next one.
     record.entries.clear();
-    parser.handleInputReceived(hideLine + QLatin1Char('\n'));
+    parser.handleInputReceived((hideLine + QLatin1Char('\n')).toUtf8());
     QCOMPARE(record.entries, QStringList{"showWindow false"});
 }
 
@@ -227,6 +239,15 @@ void CommandParserTest::deliveries_emitInLineOrder_data()
         << QStringList{hideLine, " x " + showLine + "\n"} << QStringList{"showWindow false"};
     QTest::newRow("text before a document on its line: nothing")
         << QStringList{"x " + hideLine, "\n" + showLine + "\n"} << QStringList{"showWindow true"};
+
+    const QString mark(QChar(0xFEFF));
+    QTest::newRow("a byte-order mark before every line")
+        << QStringList{mark + hideLine + "\n", mark + showLine + "\n", hideLine + "\n" + mark + showLine + "\n"}
+        << QStringList{"showWindow false", "showWindow true", "showWindow false", "showWindow true"};
+    QTest::newRow("byte-order marks and blanks between documents on a line")
+        << QStringList{hideLine + mark + " " + mark + showLine + "\n"} << hideShow;
+    QTest::newRow("a byte-order mark inside a document is no blank")
+        << QStringList{"{" + mark + hideLine.mid(1) + "\n" + showLine + "\n"} << QStringList{"showWindow true"};
 
     QTest::newRow("line split across two deliveries")
         << QStringList{hideLine + "\n" + showLine.left(10), showLine.mid(10) + "\n"} << hideShow;
@@ -276,21 +297,127 @@ void CommandParserTest::deliveries_emitInLineOrder()
     CommandParser parser;
     SignalRecord record(parser);
     for (const QString &delivery : deliveries)
-        parser.handleInputReceived(delivery);
+        parser.handleInputReceived(delivery.toUtf8());
     QCOMPARE(record.entries, expected);
+}
+
+// Cut into two deliveries at every byte, also inside a character or a byte-order mark: the same commands.
+void CommandParserTest::lineCutAtEveryPosition_carriedOutOnce_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("CRLF and LF lines") << (idLine + QStringLiteral("\r\n") + hideLine + QStringLiteral("\n")).toUtf8()
+                                       << QStringList{"showId 1234 true", "showWindow false"};
+    const QByteArray urlLine = "{\"command\":{\"showUrl\":\"file:///W\xC3\xA4nde \xE2\x82\xAC \xF0\x9F\x98\x80.htm\"}}";
+    const QString url = QStringLiteral("showUrl file:///W%C3%A4nde%20%E2%82%AC%20%F0%9F%98%80.htm");
+    for (const char *lone : {"\xE9", "\xE5", "\xC3", "\xF0\x9F"}) {
+        QTest::addRow("a lone %s before a line break", QByteArray(lone).toHex(' ').constData())
+            << ("garbage" + QByteArray(lone) + "\n" + urlLine + "\n" + hideLine.toUtf8() + "\n")
+            << QStringList{url, "showWindow false"};
+    }
+    QTest::newRow("a byte-order mark before every line")
+        << ("\xEF\xBB\xBF" + idLine.toUtf8() + "\n\xEF\xBB\xBF" + urlLine + "\n\xEF\xBB\xBF" + hideLine.toUtf8() + "\n")
+        << QStringList{"showId 1234 true", url, "showWindow false"};
 }
 
 void CommandParserTest::lineCutAtEveryPosition_carriedOutOnce()
 {
-    const QString text = idLine + QStringLiteral("\r\n") + hideLine + QStringLiteral("\n");
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, expected);
+
     for (qsizetype cut = 0; cut <= text.size(); ++cut) {
         CommandParser parser;
         SignalRecord record(parser);
         parser.handleInputReceived(text.left(cut));
         parser.handleInputReceived(text.mid(cut));
-        QVERIFY2(record.entries == (QStringList{"showId 1234 true", "showWindow false"}),
+        QVERIFY2(record.entries == expected,
                  qPrintable(QStringLiteral("cut at %1: ").arg(cut) + record.entries.join(QLatin1String(", "))));
     }
+}
+
+// Lines that lean on the parser's leniency, and help ids that are none, are carried out as ever, and each is logged
+// once, so an integrator can see why a topic or the title page appeared.
+void CommandParserTest::looseInput_carriedOutAndLogged_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("notStrictLogs");
+    QTest::addColumn<int>("helpIdLogs");
+
+    QTest::newRow("strict") << QByteArray(R"({"command":{"showId":{"id":1001,"force":false}}})")
+                            << QStringList{"showId 1001 false"} << 0 << 0;
+    QTest::newRow("integral double") << QByteArray(R"({"command":{"showId":{"id":42.0}}})")
+                                     << QStringList{"showId 42 false"} << 0 << 0;
+    QTest::newRow("number ending in a point") << QByteArray(R"({"command":{"showId":{"id":1.}}})")
+                                              << QStringList{"showId 1 false"} << 1 << 0;
+    QTest::newRow("number starting with a point") << QByteArray(R"({"v":.5,"command":{"showWindow":true}})")
+                                                  << QStringList{"showWindow true"} << 1 << 0;
+    QTest::newRow("unknown escape") << QByteArray(R"({"command":{"showUrl":"file:///\x41.htm"}})")
+                                    << QStringList{"showUrl file:///x41.htm"} << 1 << 0;
+    QTest::newRow("raw TAB in a string") << QByteArray("{\"command\":{\"showUrl\":\"file:///a\tb.htm\"}}")
+                                         << QStringList{"showUrl file:///a%09b.htm"} << 1 << 0;
+    QTest::newRow("id a string") << QByteArray(R"({"command":{"showId":{"id":"1001"}}})")
+                                 << QStringList{"showId 0 false"} << 0 << 1;
+    QTest::newRow("id a boolean") << QByteArray(R"({"command":{"showId":{"id":true,"force":true}}})")
+                                  << QStringList{"showId 0 true"} << 0 << 1;
+    QTest::newRow("id 2^31") << QByteArray(R"({"command":{"showId":{"id":2147483648}}})")
+                             << QStringList{"showId 0 false"} << 0 << 1;
+    QTest::newRow("id absent") << QByteArray(R"({"command":{"showId":{}}})") << QStringList{"showId 0 false"} << 0
+                               << 1;
+    QTest::newRow("both") << QByteArray(R"({"command":{"showId":{"id":.5}}})") << QStringList{"showId 0 false"} << 1
+                          << 1;
+}
+
+void CommandParserTest::looseInput_carriedOutAndLogged()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QStringList, expected);
+    QFETCH(int, notStrictLogs);
+    QFETCH(int, helpIdLogs);
+
+    CommandParser parser;
+    SignalRecord record(parser);
+    const LogCapture log;
+    parser.handleInputReceived(line + '\n');
+    QCOMPARE(record.entries, expected);
+    QCOMPARE(log.linesStartingWith(QStringLiteral("Debug: Took a command line that is not strict JSON: ")).size(),
+             notStrictLogs);
+    QCOMPARE(log.linesStartingWith(QStringLiteral("Debug: The help id of a showId command is no 32-bit integer"))
+                 .size(),
+             helpIdLogs);
+    QCOMPARE(log.lines().size(), notStrictLogs + helpIdLogs);
+}
+
+void CommandParserTest::isStrictJson_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("strict");
+
+    QTest::newRow("empty object") << QByteArray("{}") << true;
+    QTest::newRow("every kind of value")
+        << QByteArray(R"( {"a":[true,false,null,0,-0.5e+3,1E-2,"\u00e9\n\"\\\/"],"b":{}} )") << true;
+    QTest::newRow("UTF-8 in a string") << QByteArray("[\"W\xC3\xA4nde\"]") << true;
+    QTest::newRow("number ending in a point") << QByteArray("[1.]") << false;
+    QTest::newRow("number starting with a point") << QByteArray("[.5]") << false;
+    QTest::newRow("leading zero") << QByteArray("[01]") << false;
+    QTest::newRow("plus sign") << QByteArray("[+1]") << false;
+    QTest::newRow("unknown escape") << QByteArray(R"(["\x41"])") << false;
+    QTest::newRow("short unicode escape") << QByteArray(R"(["\u00e"])") << false;
+    QTest::newRow("raw TAB in a string") << QByteArray("[\"a\tb\"]") << false;
+    QTest::newRow("trailing comma") << QByteArray("[1,]") << false;
+    QTest::newRow("unquoted key") << QByteArray("{a:1}") << false;
+    QTest::newRow("text after the document") << QByteArray("[1]x") << false;
+    QTest::newRow("unclosed") << QByteArray("[1") << false;
+    QTest::newRow("deep, closed") << (QByteArray(1000, '[') + QByteArray(1000, ']')) << true;
+}
+
+void CommandParserTest::isStrictJson()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, strict);
+
+    QCOMPARE(::isStrictJson(text), strict);
 }
 
 // Bytes as the listener would hand them on, followed by a good command line.
@@ -306,6 +433,8 @@ void CommandParserTest::badInput_nextCommandStillWorks_data()
         byte = static_cast<char>(generator.bounded(256));
     QTest::newRow("binary") << binary << QStringList();
     QTest::newRow("NUL bytes") << QByteArray(64, '\0') << QStringList();
+    QTest::newRow("part of a byte-order mark before a document")
+        << QByteArray("\xEF\xBB" + hideLine.toUtf8() + "\n\xEF" + hideLine.toUtf8() + "\n") << QStringList();
     QTest::newRow("NUL after a document")
         << (hideLine.toUtf8() + QByteArray(1, '\0') + showLine.toUtf8() + '\n' + QByteArray(1, '\0'))
         << QStringList{"showWindow false"};
@@ -346,12 +475,13 @@ void CommandParserTest::badInput_nextCommandStillWorks()
     SignalRecord record(parser);
     const LogCapture log;
     for (qsizetype offset = 0; offset < bytes.size(); offset += megabyteChunk)
-        parser.handleInputReceived(QString::fromLocal8Bit(bytes.mid(offset, megabyteChunk)));
+        parser.handleInputReceived(bytes.mid(offset, megabyteChunk));
     QCOMPARE(record.entries, expected);
 
     record.entries.clear();
-    parser.handleInputReceived(QStringLiteral("\n") + showLine + QStringLiteral("\n") + hideLine
-                               + QStringLiteral("\n"));
+    parser.handleInputReceived((QStringLiteral("\n") + showLine + QStringLiteral("\n") + hideLine
+                                + QStringLiteral("\n"))
+                                   .toUtf8());
     QCOMPARE(record.entries, (QStringList{"showWindow true", "showWindow false"}));
 }
 
@@ -379,17 +509,17 @@ void CommandParserTest::sizeBound()
     QFETCH(bool, carriedOut);
 
     // Blanks first, so the document is still open when the bound is reached.
-    const QString text = QString(length - hideLine.size(), QLatin1Char(' ')) + hideLine + end;
+    const QByteArray text = (QString(length - hideLine.size(), QLatin1Char(' ')) + hideLine + end).toUtf8();
     CommandParser parser;
     SignalRecord record(parser);
     LogCapture log;
     for (qsizetype offset = 0; offset < text.size(); offset += chunk)
         parser.handleInputReceived(text.mid(offset, chunk));
     QCOMPARE(log.lines(),
-             carriedOut ? QStringList() : QStringList{"Debug: Dropped a command line longer than 1048576 characters."});
+             carriedOut ? QStringList() : QStringList{"Debug: Dropped a command line longer than 1048576 bytes."});
 
     // The line break that ends a line still open carries it out.
-    parser.handleInputReceived(QStringLiteral("\n") + showLine + QStringLiteral("\n"));
+    parser.handleInputReceived((QStringLiteral("\n") + showLine + QStringLiteral("\n")).toUtf8());
     const QStringList expected
         = carriedOut ? QStringList{"showWindow false", "showWindow true"} : QStringList{"showWindow true"};
     QCOMPARE(record.entries, expected);
@@ -423,12 +553,12 @@ void CommandParserTest::severalDocumentsOnALine_eachCarriedOut()
     SignalRecord record(parser);
     const LogCapture log;
     for (const QString &delivery : deliveries)
-        parser.handleInputReceived(delivery);
+        parser.handleInputReceived(delivery.toUtf8());
     const QStringList all{"showWindow false", "showWindow true", "showId 1234 true"};
     QCOMPARE(record.entries, all);
     QCOMPARE(log.lines(), QStringList());
 
-    parser.handleInputReceived(showLine + QStringLiteral("\n"));
+    parser.handleInputReceived((showLine + QStringLiteral("\n")).toUtf8());
     QCOMPARE(record.entries, all + QStringList{"showWindow true"});
 }
 

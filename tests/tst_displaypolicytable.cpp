@@ -224,8 +224,9 @@ void DisplayPolicyTableTest::everyStateAndEvent()
 
 void DisplayPolicyTableTest::sequences_data()
 {
-    // Steps: "in", "out" (pointer reports), "id N", "force N", "sticky on", "sticky off"; "> N" after a step:
-    // topic N is shown by it, otherwise nothing is. "held N" / "held -" check the held id.
+    // Steps: "in", "out" (pointer reports), "id N", "force N", "sticky on", "sticky off", "show" (the reader asks
+    // for the held id); "> N" after a step: topic N is shown by it, otherwise nothing is. "held N" / "held -" check
+    // the held id, "older yes" / "older no" whether another id has been shown since it came.
     QTest::addColumn<bool>("storedSticky");
     QTest::addColumn<QStringList>("steps");
 
@@ -238,6 +239,29 @@ void DisplayPolicyTableTest::sequences_data()
         << false
         << QStringList{QStringLiteral("in"), QStringLiteral("id 7"), QStringLiteral("force 9 > 9"),
                        QStringLiteral("held 7"), QStringLiteral("out > 7")};
+    QTest::newRow("inside: forced another, the held id older than it until a newer one is held")
+        << false
+        << QStringList{QStringLiteral("in"), QStringLiteral("id 7"), QStringLiteral("older no"),
+                       QStringLiteral("force 9 > 9"), QStringLiteral("held 7"), QStringLiteral("older yes"),
+                       QStringLiteral("id 8"), QStringLiteral("older no"), QStringLiteral("out > 8"),
+                       QStringLiteral("older no")};
+    QTest::newRow("inside: forced the held id, which is held no more")
+        << false
+        << QStringList{QStringLiteral("in"), QStringLiteral("id 7"), QStringLiteral("force 7 > 7"),
+                       QStringLiteral("held -"), QStringLiteral("out")};
+    QTest::newRow("away with an id held: another shown at once, the held id older")
+        << false
+        << QStringList{QStringLiteral("sticky on"), QStringLiteral("id 7"), QStringLiteral("sticky off"),
+                       QStringLiteral("id 5 > 5"), QStringLiteral("held 7"), QStringLiteral("older yes")};
+    QTest::newRow("show: the held id now, and held no more")
+        << false
+        << QStringList{QStringLiteral("in"), QStringLiteral("id 7"), QStringLiteral("show > 7"), QStringLiteral("held -"),
+                       QStringLiteral("out"), QStringLiteral("show")};
+    QTest::newRow("show in sticky mode, an older id held")
+        << false
+        << QStringList{QStringLiteral("sticky on"), QStringLiteral("id 7"), QStringLiteral("force 9 > 9"),
+                       QStringLiteral("show > 7"), QStringLiteral("held -"), QStringLiteral("older no"),
+                       QStringLiteral("id 8"), QStringLiteral("held 8")};
     QTest::newRow("sticky: held away, released only by entering and leaving")
         << false << QStringList{QStringLiteral("sticky on"),  QStringLiteral("id 5"),   QStringLiteral("held 5"),
                                 QStringLiteral("sticky off"), QStringLiteral("out"),    QStringLiteral("held 5"),
@@ -296,6 +320,11 @@ void DisplayPolicyTableTest::sequences()
             shown = policy.showId(id, verb == QLatin1String("force"));
         } else if (verb == QLatin1String("sticky")) {
             policy.setStickyMode(argument == QLatin1String("on"));
+        } else if (verb == QLatin1String("show")) {
+            shown = policy.showHeld();
+        } else if (verb == QLatin1String("older")) {
+            QVERIFY2(policy.heldIdIsOlderThanShown() == (argument == QLatin1String("yes")), where.constData());
+            continue;
         } else if (verb == QLatin1String("held")) {
             const QString held
                 = policy.getPendingHelpId() ? QString::number(*policy.getPendingHelpId()) : QStringLiteral("-");

@@ -1,6 +1,7 @@
 #include "LogCapture.h"
 #include "TestMain.h"
 #include "TestTools.h"
+#include "channel/CommandParser.h"
 #include "channel/InputListener.h"
 
 #include <QPointer>
@@ -47,10 +48,6 @@ public:
     QPointer<QTcpSocket> peer;
 };
 
-QString lineFeed()
-{
-    return QStringLiteral("\n");
-}
 
 } // namespace
 
@@ -61,8 +58,10 @@ private slots:
     void oneWriteWithTwoLines_oneInputReceived();
     void twoWrites_twoInputReceived();
     void largeWrite_readInBoundedSlices();
-    void bytes_decodedThroughLocalCodec_data();
-    void bytes_decodedThroughLocalCodec();
+    void bytes_handedOnAsWritten_data();
+    void bytes_handedOnAsWritten();
+    void characterCutBetweenWrites_nextCommandCarriedOut_data();
+    void characterCutBetweenWrites_nextCommandCarriedOut();
     void hostCloses_errorLoggedAndNoReconnect();
     void hostReceivesNoByte();
     void lineBuffered_handedOnWithNextBytesButNotAtDestruction_data();
@@ -82,9 +81,9 @@ void InputListenerTest::oneWriteWithTwoLines_oneInputReceived()
     // A later write that arrives on its own shows that nothing of the first one came separately.
     host.write("marker");
     QTRY_COMPARE(received.count(), 2);
-    QCOMPARE(received.at(0).at(0).toString(),
-             QStringLiteral("{\"command\":{\"showWindow\":false}}\n{\"command\":{\"showWindow\":true}}\n"));
-    QCOMPARE(received.at(1).at(0).toString(), QStringLiteral("marker"));
+    QCOMPARE(received.at(0).at(0).toByteArray(),
+             QByteArray("{\"command\":{\"showWindow\":false}}\n{\"command\":{\"showWindow\":true}}\n"));
+    QCOMPARE(received.at(1).at(0).toByteArray(), QByteArray("marker"));
 }
 
 void InputListenerTest::twoWrites_twoInputReceived()
@@ -97,8 +96,8 @@ void InputListenerTest::twoWrites_twoInputReceived()
     QVERIFY(received.wait());
     host.write("wWindow\":true}}\n");
     QTRY_COMPARE(received.count(), 2);
-    QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("{\"command\":{\"sho"));
-    QCOMPARE(received.at(1).at(0).toString(), QStringLiteral("wWindow\":true}}") + lineFeed());
+    QCOMPARE(received.at(0).at(0).toByteArray(), QByteArray("{\"command\":{\"sho"));
+    QCOMPARE(received.at(1).at(0).toByteArray(), QByteArray("wWindow\":true}}\n"));
 }
 
 void InputListenerTest::largeWrite_readInBoundedSlices()
@@ -108,7 +107,7 @@ void InputListenerTest::largeWrite_readInBoundedSlices()
     qsizetype total = 0;
     qsizetype largest = 0;
     QObject::connect(host.listener.get(), &InputListener::inputReceived, host.listener.get(),
-                     [&](const QString &input) {
+                     [&](const QByteArray &input) {
                          total += input.size();
                          largest = std::max(largest, input.size());
                      });
@@ -119,7 +118,8 @@ void InputListenerTest::largeWrite_readInBoundedSlices()
     QVERIFY2(largest <= 64 * 1024, qPrintable(QString::number(largest)));
 }
 
-void InputListenerTest::bytes_decodedThroughLocalCodec_data()
+// The host writes UTF-8 on every platform: the bytes reach the parser as they are, with no code page between.
+void InputListenerTest::bytes_handedOnAsWritten_data()
 {
     QTest::addColumn<QList<QByteArray>>("writes");
 
@@ -133,7 +133,7 @@ void InputListenerTest::bytes_decodedThroughLocalCodec_data()
     QTest::newRow("characters split across writes") << QList<QByteArray>{"W\xC3", "\xA4nde \xE2\x82", "\xAC\n"};
 }
 
-void InputListenerTest::bytes_decodedThroughLocalCodec()
+void InputListenerTest::bytes_handedOnAsWritten()
 {
     QFETCH(QList<QByteArray>, writes);
 
@@ -148,10 +148,56 @@ void InputListenerTest::bytes_decodedThroughLocalCodec()
         QCOMPARE(received.count(), before + 1);
         all += bytes;
     }
-    QString text;
+    QByteArray handedOn;
     for (const QList<QVariant> &arguments : std::as_const(received))
-        text += arguments.at(0).toString();
-    QCOMPARE(text, QString::fromLocal8Bit(all));
+        handedOn += arguments.at(0).toByteArray();
+    QCOMPARE(handedOn, all);
+}
+
+// A character, or a byte-order mark, cut between two writes at every byte: the command on the next line is carried
+// out whole, whatever the transport did with the cut.
+void InputListenerTest::characterCutBetweenWrites_nextCommandCarriedOut_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray urlLine = "{\"command\":{\"showUrl\":\"file:///W\xC3\xA4nde \xF0\x9F\x98\x80.htm\"}}\n";
+    const QString url = QStringLiteral("showUrl file:///W%C3%A4nde%20%F0%9F%98%80.htm");
+    const QByteArray hideLine = "{\"command\":{\"showWindow\":false}}\n";
+    for (const char *lone : {"\xE9", "\xE5", "\xC3", "\xF0\x9F"}) {
+        QTest::addRow("a lone %s, then a command line", QByteArray(lone).toHex(' ').constData())
+            << (QByteArray(lone) + "\n" + hideLine) << QStringList{"showWindow false"};
+    }
+    QTest::newRow("letters of two and four bytes") << (urlLine + hideLine) << QStringList{url, "showWindow false"};
+    QTest::newRow("a byte-order mark before every line")
+        << ("\xEF\xBB\xBF" + urlLine + "\xEF\xBB\xBF" + hideLine) << QStringList{url, "showWindow false"};
+}
+
+void InputListenerTest::characterCutBetweenWrites_nextCommandCarriedOut()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, expected);
+
+    Host host;
+    QVERIFY(host.connectListener());
+    CommandParser parser;
+    connect(host.listener.get(), &InputListener::inputReceived, &parser, &CommandParser::handleInputReceived);
+    QStringList carriedOut;
+    connect(&parser, &CommandParser::showUrl, this,
+            [&](const QUrl &url) { carriedOut << QStringLiteral("showUrl ") + QString::fromLatin1(url.toEncoded()); });
+    connect(&parser, &CommandParser::showWindow, this,
+            [&](bool show) { carriedOut << QStringLiteral("showWindow ") + QLatin1String(show ? "true" : "false"); });
+    QSignalSpy received(host.listener.get(), &InputListener::inputReceived);
+    // Each text ends with a line break, so one connection serves every cut.
+    for (qsizetype cut = 1; cut < text.size(); ++cut) {
+        carriedOut.clear();
+        received.clear();
+        host.write(text.left(cut));
+        QVERIFY(received.wait());
+        host.write(text.mid(cut));
+        QTRY_COMPARE(carriedOut.size(), expected.size());
+        QVERIFY2(carriedOut == expected, qPrintable(QStringLiteral("cut at %1: ").arg(cut) + carriedOut.join(u',')));
+    }
 }
 
 void InputListenerTest::hostCloses_errorLoggedAndNoReconnect()
@@ -202,37 +248,37 @@ void InputListenerTest::lineBuffered_handedOnWithNextBytesButNotAtDestruction()
 {
     QFETCH(bool, destroy);
 
-    const QString first = QStringLiteral("{\"command\":{\"showWindow\":true}}\n");
-    const QString second = QStringLiteral("{\"command\":{\"showWindow\":false}}\n");
-    const QString third = QStringLiteral("{\"command\":{\"showUrl\":\"file:///x.htm\"}}\n");
+    const QByteArray first = "{\"command\":{\"showWindow\":true}}\n";
+    const QByteArray second = "{\"command\":{\"showWindow\":false}}\n";
+    const QByteArray third = "{\"command\":{\"showUrl\":\"file:///x.htm\"}}\n";
     Host host;
     QVERIFY(host.connectListener());
-    QStringList received;
+    QList<QByteArray> received;
     bool secondWritten = false;
     // The socket announces no bytes that arrive while its announcement is being handled, so a line that comes
     // then stays in the listener's buffer until more bytes follow.
-    connect(host.listener.get(), &InputListener::inputReceived, this, [&](const QString &input) {
+    connect(host.listener.get(), &InputListener::inputReceived, this, [&](const QByteArray &input) {
         received << input;
         if (secondWritten)
             return;
         secondWritten = true;
-        host.write(second.toLatin1());
+        host.write(second);
         host.peer->waitForBytesWritten(connectTimeoutMs);
         constexpr int rounds = 10;
         for (int round = 0; round < rounds; ++round)
             QCoreApplication::processEvents();
     });
 
-    host.write(first.toLatin1());
+    host.write(first);
     QTRY_VERIFY(secondWritten);
-    QCOMPARE(received, QStringList{first});
+    QCOMPARE(received, QList<QByteArray>{first});
     if (destroy) {
         // Nobody is left to carry out a command then: the window and its panel are going.
         host.listener.reset();
-        QCOMPARE(received, QStringList{first});
+        QCOMPARE(received, QList<QByteArray>{first});
     } else {
-        host.write(third.toLatin1());
-        QTRY_COMPARE(received, (QStringList{first, second + third}));
+        host.write(third);
+        QTRY_COMPARE(received, (QList<QByteArray>{first, second + third}));
     }
 }
 

@@ -205,7 +205,13 @@ private slots:
 
 void MouseMoveDetectorTest::initTestCase()
 {
+    // The window system's pointer: over a display connection of the poller's own on X11, GetCursorPos() on the
+    // poller's thread on Windows (in Wine's desktop, as scripts/windows-test runs it).
+#ifdef Q_OS_WIN
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("windows"));
+#else
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+#endif
     movePointer();
 }
 
@@ -317,13 +323,17 @@ void MouseMoveDetectorTest::defaultInterval_pollsAnIntervalApart()
     cursor.keepMoving();
     detector.addListener(&listener);
     QVERIFY(cursor.waitForReads(4));
+    cursor.stopMoving();
+    // A removal between a read and its calls rightly drops them; resting first lets the last move's poll finish.
+    QVERIFY(cursor.waitForReads(2));
     removeAndMark(detector, listener);
 
     // The wait between two reads is the interval at least; it may be longer on a busy machine, never shorter.
     const std::vector<Clock::time_point> times = cursor.readTimes();
     for (std::size_t i = 1; i < times.size(); ++i)
         QVERIFY2(times[i] - times[i - 1] >= MouseMoveDetector::pollInterval, qPrintable(QString::number(i)));
-    QCOMPARE(listener.calls.load(), int(times.size()) - 1);
+    // Every read while moving saw a new position, but the first, at the start, is only what the polls compare with.
+    QCOMPARE(listener.calls.load(), cursor.readsWhileMoving() - 1);
 }
 
 void MouseMoveDetectorTest::restartAfterStop_newSourceAndOldPollerGone()

@@ -1,4 +1,5 @@
 #include "DesktopRecorder.h"
+#include "HostileLinks.h"
 #include "LogCapture.h"
 #include "TestMain.h"
 #include "TestTools.h"
@@ -14,13 +15,17 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using NavigationPolicy::Decision;
 using NavigationPolicy::ProgramRules;
@@ -36,7 +41,8 @@ constexpr int loadTimeout = 30000;
 const QStringList handedOverSchemes
     = {QStringLiteral("http"), QStringLiteral("https"),      QStringLiteral("mailto"),
        QStringLiteral("file"), QStringLiteral("ftp"),        QStringLiteral("about"),
-       QStringLiteral("data"), QStringLiteral("javascript"), QStringLiteral("veltrane")};
+       QStringLiteral("data"), QStringLiteral("javascript"), QStringLiteral("veltrane"),
+       QStringLiteral("qrc"),  QStringLiteral("view-source"), QStringLiteral("blob")};
 
 const QByteArray reportingPage = "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Frame</title></head><body>"
                                  "<script>parent.postMessage(location.href, '*');</script></body></html>";
@@ -100,6 +106,8 @@ private slots:
     void urlForDesktop_keepsOnlyMailFields();
     void readerGesture_oneHandOffWhileFresh_data();
     void readerGesture_oneHandOffWhileFresh();
+    void readerGesture_keyCountsOncePerPress_data();
+    void readerGesture_keyCountsOncePerPress();
 
     void initialLoadAndSubframeInsideFolder_accepted();
     void mainFrameLinkClick_refusedAndNothingOpened_data();
@@ -110,10 +118,15 @@ private slots:
     void withoutReader_nothingHandedOn();
     void oneGesture_oneHandOff();
     void keyPress_handsOnFocusedLink();
+    void heldKey_handsOffOnce_data();
+    void heldKey_handsOffOnce();
+    void gesture_spentByTheNavigationItCauses();
     void hostMailLink_handedOnCleaned();
     void hugeRefusedUrl_loggedCut();
     void programFiles_neitherShownNorHandedOn_data();
     void programFiles_neitherShownNorHandedOn();
+    void unresolvableFiles_neitherShownNorHandedOn_data();
+    void unresolvableFiles_neitherShownNorHandedOn();
     void otherSchemesAndBadUrls_neverLoad_data();
     void otherSchemesAndBadUrls_neverLoad();
     void failedLoad_logsUnsuccessfully();
@@ -132,6 +145,8 @@ private:
     QTemporaryDir root;
     QString helpFolder;
     QUrl defaultUrl;
+    // To Other/page.htm from Help/Content/tricks.
+    std::unique_ptr<HostileLinks> toPage;
     std::unique_ptr<LogCapture> log;
     std::unique_ptr<DesktopRecorder> desktop;
     std::unique_ptr<HelpViewerPanel> panel;
@@ -153,6 +168,12 @@ void NavigationTest::initTestCase()
                   "</body></html>"));
     QVERIFY(writeFile(path(QStringLiteral("Help/Content/Start.htm")), reportingPage));
     QVERIFY(writeFile(path(QStringLiteral("Help/Content/Topic.htm")), reportingPage));
+    // A topic that, once shown, tries to hand a URL out on its own.
+    QVERIFY(writeFile(path(QStringLiteral("Help/Content/Next.htm")),
+                      "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Next</title></head><body><script>"
+                      "parent.postMessage(location.href, '*');"
+                      "var f = document.createElement('iframe'); f.src = 'http://example.invalid/from-next';"
+                      "document.body.appendChild(f);</script></body></html>"));
     QVERIFY(writeFile(path(QStringLiteral("Help2/page.htm")), reportingPage));
     QVERIFY(writeFile(path(QStringLiteral("help/Content/Topic.htm")), reportingPage));
     QVERIFY(writeFile(path(QStringLiteral("Other/page.htm")), reportingPage));
@@ -174,8 +195,27 @@ void NavigationTest::initTestCase()
     writeFile(path(QStringLiteral("Other/setup.pdf")), QByteArray("MZ") + QByteArray(62, '\0'));
     writeFile(path(QStringLiteral("Other/shell.txt")), "#!/bin/sh\ntrue\n");
     QVERIFY(QFile::link(path(QStringLiteral("Other/page.htm")), path(QStringLiteral("Help/Content/away.htm"))));
+    // Inert documents outside, for the rows about where the folder ends.
+    for (const char *outside : {"Help2/page.txt", "help/Content/Topic.txt", "Other/page.txt"})
+        QVERIFY(writeFile(path(QString::fromUtf8(outside)), "Outside the help.\n"));
+    QVERIFY(QFile::link(path(QStringLiteral("Other/page.txt")), path(QStringLiteral("Help/Content/away.txt"))));
+    // Documents with active content outside: pages, scripted pictures, markup, and a script named as a document.
+    writeFile(path(QStringLiteral("Other/pic.svg")),
+              "<svg xmlns='http://www.w3.org/2000/svg'><script>alert(1)</script></svg>");
+    writeFile(path(QStringLiteral("Other/data.xml")), "<?xml version='1.0'?><?xml-stylesheet href='x.xsl'?><a/>");
+    writeFile(path(QStringLiteral("Other/page.xhtml")), "<html xmlns='http://www.w3.org/1999/xhtml'></html>");
+    writeFile(path(QStringLiteral("Other/page.txt.html")), "<p>x</p>");
+    writeFile(path(QStringLiteral("Other/html.txt")), "<!DOCTYPE html><html><script>alert(1)</script></html>");
+    writeFile(path(QStringLiteral("Other/run.pdf")), "#!/bin/sh\ntrue\n", QFile::ExeOwner | QFile::ExeGroup);
+    writePdf(path(QStringLiteral("Other/RunnableManual.pdf")));
+    QFile::setPermissions(path(QStringLiteral("Other/RunnableManual.pdf")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOther);
     QVERIFY(QFile::link(path(QStringLiteral("Other")), path(QStringLiteral("Help/Away"))));
     QVERIFY(QFile::link(path(QStringLiteral("Help")), path(QStringLiteral("HelpLink"))));
+    toPage = std::make_unique<HostileLinks>(path(QStringLiteral("Help/Content/tricks")),
+                                            path(QStringLiteral("Other/page.htm")), path(QStringLiteral("chain")));
+    QVERIFY(toPage->isValid());
+    QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("Help/Content/pipe.htm"))).constData(), 0600), 0);
 }
 
 void NavigationTest::init()
@@ -237,14 +277,14 @@ void NavigationTest::decide_data()
         << help << file("Other/Guide.pdf") << link << true << unixRules << Decision::Ignore;
     QTest::newRow("document outside") << help << file("Other/Guide.pdf") << typed << true << unixRules
                                       << Decision::OpenOnDesktop;
-    QTest::newRow("dot-dot escape") << help << QUrl::fromLocalFile(help + QStringLiteral("/../Other/page.htm")) << typed
+    QTest::newRow("dot-dot escape") << help << QUrl::fromLocalFile(help + QStringLiteral("/../Other/page.txt")) << typed
                                     << true << unixRules << Decision::OpenOnDesktop;
     QTest::newRow("dot-dot escape back into a sibling")
-        << help << QUrl::fromLocalFile(help + QStringLiteral("/Content/../../Help2/page.htm")) << link << false
+        << help << QUrl::fromLocalFile(help + QStringLiteral("/Content/../../Help2/page.txt")) << link << false
         << unixRules << Decision::OpenOnDesktop;
     QTest::newRow("sibling with the folder as prefix")
-        << help << file("Help2/page.htm") << link << false << unixRules << Decision::OpenOnDesktop;
-    QTest::newRow("letter case differs") << help << file("help/Content/Topic.htm") << link << false << unixRules
+        << help << file("Help2/page.txt") << link << false << unixRules << Decision::OpenOnDesktop;
+    QTest::newRow("letter case differs") << help << file("help/Content/Topic.txt") << link << false << unixRules
                                          << Decision::OpenOnDesktop;
     QTest::newRow("localhost inside") << help << QUrl(QStringLiteral("file://localhost") + help + QStringLiteral("/Content/x.htm")) << typed << true
                                       << unixRules << Decision::Accept;
@@ -268,9 +308,11 @@ void NavigationTest::decide_data()
     QTest::newRow("about") << help << url("about:blank") << typed << true << unixRules << Decision::Block;
     QTest::newRow("empty") << help << QUrl() << typed << true << unixRules << Decision::Block;
     QTest::newRow("no folder: a document goes to the desktop")
-        << QString() << file("Help/Default.htm") << typed << true << unixRules << Decision::OpenOnDesktop;
+        << QString() << file("Other/Manual.pdf") << typed << true << unixRules << Decision::OpenOnDesktop;
     QTest::newRow("no folder: a main-frame link too")
-        << QString() << file("Help/Content/Topic.htm") << link << true << unixRules << Decision::OpenOnDesktop;
+        << QString() << file("Other/notes.txt") << link << true << unixRules << Decision::OpenOnDesktop;
+    QTest::newRow("no folder: a page is refused")
+        << QString() << file("Help/Default.htm") << typed << true << unixRules << Decision::Block;
     QTest::newRow("program with execute bit")
         << help << file("Other/tool") << typed << true << unixRules << Decision::Block;
     QTest::newRow("desktop entry") << help << file("Other/launch.desktop") << link << false << unixRules
@@ -283,8 +325,8 @@ void NavigationTest::decide_data()
                                       << Decision::Block;
     QTest::newRow("windows: program inside the folder is shown, not run")
         << help << file("Help/Content/setup.exe") << typed << true << windowsRules << Decision::Accept;
-    QTest::newRow("link inside to a page outside")
-        << help << file("Help/Content/away.htm") << link << false << unixRules << Decision::OpenOnDesktop;
+    QTest::newRow("link inside to a document outside")
+        << help << file("Help/Content/away.txt") << link << false << unixRules << Decision::OpenOnDesktop;
     QTest::newRow("linked folder inside: a document outside")
         << help << file("Help/Away/Manual.pdf") << typed << true << unixRules << Decision::OpenOnDesktop;
     QTest::newRow("linked folder inside: a program outside")
@@ -297,6 +339,48 @@ void NavigationTest::decide_data()
         << Decision::Accept;
     QTest::newRow("missing file outside")
         << help << file("Other/none.pdf") << typed << true << unixRules << Decision::Block;
+    QTest::newRow("page outside") << help << file("Other/page.htm") << typed << true << unixRules << Decision::Block;
+    QTest::newRow("link inside to a page outside")
+        << help << file("Help/Content/away.htm") << link << false << unixRules << Decision::Block;
+    QTest::newRow("scripted picture outside")
+        << help << file("Other/pic.svg") << link << false << unixRules << Decision::Block;
+    QTest::newRow("windows: page outside")
+        << help << file("Other/page.htm") << typed << true << windowsRules << Decision::Block;
+    QTest::newRow("script named as a pdf, execute bit")
+        << help << file("Other/run.pdf") << typed << true << unixRules << Decision::Block;
+    for (const HostileLinks::Way &way : toPage->ways()) {
+        const QUrl tricked(fileUrl(QStringLiteral("Help/Content/tricks/")).toString() + way.path);
+        QTest::addRow("main frame, %s", way.name.constData())
+            << help << tricked << typed << true << unixRules << Decision::Block;
+        QTest::addRow("frame, %s", way.name.constData())
+            << help << tricked << link << false << unixRules << Decision::Block;
+    }
+    QTest::newRow("pipe inside") << help << file("Help/Content/pipe.htm") << typed << true << unixRules
+                                 << Decision::Block;
+
+    // A file URL's host: a UNC path on Windows, nothing that can be opened elsewhere.
+    const QString share = QStringLiteral("//server/share/Help");
+    QTest::newRow("windows: share inside")
+        << share << url("file://server/share/Help/Default.htm") << typed << true << windowsRules << Decision::Accept;
+    QTest::newRow("windows: share, host in capitals")
+        << share << url("file://SERVER/share/Help/Content/a.css") << link << false << windowsRules << Decision::Accept;
+    QTest::newRow("windows: share, other host")
+        << share << url("file://other/share/Help/Default.htm") << typed << true << windowsRules << Decision::Block;
+    QTest::newRow("windows: share, other share")
+        << share << url("file://server/other/Help/Default.htm") << typed << true << windowsRules << Decision::Block;
+    QTest::newRow("windows: share, dot-dot out")
+        << share << url("file://server/share/Help/../Secret/a.htm") << link << false << windowsRules << Decision::Block;
+    QTest::newRow("windows: share, sibling with the folder as prefix")
+        << share << url("file://server/share/Help2/a.htm") << link << false << windowsRules << Decision::Block;
+    QTest::newRow("windows: share, local path")
+        << share << url("file:///share/Help/Default.htm") << typed << true << windowsRules << Decision::Block;
+    QTest::newRow("windows: local folder, host") << QStringLiteral("/srv/Help") << url("file://srv/Help/x.htm") << typed
+                                                 << true << windowsRules << Decision::Block;
+    QTest::newRow("windows: local folder, localhost")
+        << help << QUrl(QStringLiteral("file://localhost") + help + QStringLiteral("/Content/x.htm")) << typed << true
+        << windowsRules << Decision::Accept;
+    QTest::newRow("unix: share") << share << url("file://server/share/Help/Default.htm") << typed << true << unixRules
+                                 << Decision::Block;
 }
 
 void NavigationTest::decide()
@@ -325,7 +409,13 @@ void NavigationTest::isDocumentFile_data()
     row("pdf", "Other/Manual.pdf", unixRules, true);
     row("png", "Other/picture.png", unixRules, true);
     row("text", "Other/notes.txt", unixRules, true);
-    row("html", "Other/page.htm", unixRules, true);
+    row("html", "Other/page.htm", unixRules, false);
+    row("xhtml", "Other/page.xhtml", unixRules, false);
+    row("svg with a script", "Other/pic.svg", unixRules, false);
+    row("xml with a style sheet", "Other/data.xml", unixRules, false);
+    row("html named as text", "Other/html.txt", unixRules, false);
+    row("script named as a pdf, execute bit", "Other/run.pdf", unixRules, false);
+    row("pdf with an execute bit", "Other/RunnableManual.pdf", unixRules, false);
     row("audio without magic", "Other/noise.mp3", unixRules, true);
     row("pe program named as a pdf", "Other/setup.pdf", unixRules, false);
     row("elf without execute bit", "Other/manual", unixRules, false);
@@ -344,6 +434,9 @@ void NavigationTest::isDocumentFile_data()
     QTest::newRow("device") << QStringLiteral("/dev/zero") << unixRules << false;
     // Windows goes by the suffix alone: that is what its shell opens a file by.
     row("windows: pdf", "Other/Manual.pdf", windowsRules, true);
+    row("windows: html", "Other/page.htm", windowsRules, false);
+    row("windows: html after a document suffix", "Other/page.txt.html", windowsRules, false);
+    row("windows: svg", "Other/pic.svg", windowsRules, false);
     row("windows: elf named as a pdf", "Other/elf.pdf", windowsRules, true);
     row("windows: no suffix", "Other/launcher", windowsRules, false);
     row("windows: program", "Other/setup.exe", windowsRules, false);
@@ -366,11 +459,14 @@ void NavigationTest::hasWindowsDocumentSuffix_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<bool>("isDocument");
 
-    for (const char *suffix : {"pdf", "txt", "htm", "html", "png", "jpg", "mp3", "mp4", "docx", "xlsx", "odt"})
+    for (const char *suffix : {"pdf", "txt", "png", "jpg", "mp3", "mp4", "docx", "xlsx", "odt"})
         QTest::addRow("%s", suffix) << QStringLiteral("C:/Docs/x.") + QLatin1String(suffix) << true;
     for (const char *suffix :
          {"exe", "bat", "cmd", "com", "ps1", "vbs", "js",  "wsf", "msi",       "scr",
           "pif", "lnk", "url", "hta", "chm", "cpl", "jar", "reg", "appref-ms", "settingcontent-ms"})
+        QTest::addRow("%s", suffix) << QStringLiteral("C:/Docs/x.") + QLatin1String(suffix) << false;
+    // Pages and markup carry scripts of their own.
+    for (const char *suffix : {"htm", "html", "svg", "xml", "xhtml", "mht"})
         QTest::addRow("%s", suffix) << QStringLiteral("C:/Docs/x.") + QLatin1String(suffix) << false;
     QTest::newRow("upper case") << QStringLiteral("C:/Docs/GUIDE.PDF") << true;
     QTest::newRow("no suffix") << QStringLiteral("C:/Docs/README") << false;
@@ -406,12 +502,24 @@ void NavigationTest::urlForDesktop_keepsOnlyMailFields_data()
         "mailto:a@example.invalid?attach=/etc/passwd&subject=Hi&attachment=file:///home/u/.ssh/id_rsa")
                                          << url("mailto:a@example.invalid?subject=Hi");
     QTest::newRow("names in any case") << url("mailto:?SUBJECT=Hi&Body=x&X-Attach=y")
-                                       << url("mailto:?SUBJECT=Hi&Body=x");
+                                       << url("mailto:?subject=Hi&body=x");
     QTest::newRow("encoded name") << url("mailto:a@example.invalid?%61ttach=/etc/passwd&%73ubject=Hi")
-                                  << url("mailto:a@example.invalid?%73ubject=Hi");
-    QTest::newRow("an ampersand inside a value stays in it")
-        << url("mailto:a@example.invalid?body=a%26attach%3D/etc/passwd")
-        << url("mailto:a@example.invalid?body=a%26attach%3D/etc/passwd");
+                                  << url("mailto:a@example.invalid?subject=Hi");
+    // A mail program decodes the link before it reads the fields.
+    QTest::newRow("encoded ampersand ends the field")
+        << url("mailto:a@example.invalid?body=a%26attach%3D/etc/passwd") << url("mailto:a@example.invalid?body=a");
+    QTest::newRow("encoded question mark in the address")
+        << url("mailto:a@example.invalid%3Fattach=/etc/passwd") << url("mailto:a@example.invalid");
+    QTest::newRow("encoded question mark, then fields")
+        << url("mailto:a@example.invalid%3Fsubject=Hi%26attach=/etc/passwd?cc=b@example.invalid")
+        << url("mailto:a@example.invalid?subject=Hi&cc=b@example.invalid");
+    QTest::newRow("semicolon separates fields")
+        << url("mailto:a@example.invalid?subject=Hi;attach=/etc/passwd") << url("mailto:a@example.invalid?subject=Hi");
+    QTest::newRow("line break in a header field")
+        << url("mailto:a@example.invalid?subject=Hi%0D%0ABcc:%20c@example.invalid")
+        << url("mailto:a@example.invalid?subject=HiBcc:%20c@example.invalid");
+    QTest::newRow("line break in the address") << url("mailto:a@example.invalid%0D%0ABcc:c@example.invalid")
+                                               << url("mailto:a@example.invalidBcc:c@example.invalid");
     QTest::newRow("nothing left") << url("mailto:a@example.invalid?attach=x") << url("mailto:a@example.invalid");
     QTest::newRow("fragment dropped") << url("mailto:a@example.invalid?subject=Hi#attach=x")
                                       << url("mailto:a@example.invalid?subject=Hi");
@@ -473,6 +581,59 @@ void NavigationTest::readerGesture_oneHandOffWhileFresh()
     QVERIFY(!seenTwice.take(3));
 }
 
+void NavigationTest::readerGesture_keyCountsOncePerPress_data()
+{
+    // Each event "kind:key:timestamp": p a press, a a press marked as repeated, r a release, u a release marked as
+    // repeated; "f" the keyboard went to another application.
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("gestures");
+
+    const auto row = [](const char *name, const char *events, int gestures) {
+        QTest::newRow(name) << QString::fromLatin1(events).split(QLatin1Char(' ')) << gestures;
+    };
+    row("press and release", "p:1:10 r:1:80", 1);
+    row("held, repeats marked", "p:1:10 u:1:500 a:1:500 u:1:530 a:1:530 r:1:900", 1);
+    row("held, repeats as release and press at one time", "p:1:10 r:1:500 p:1:500 r:1:530 p:1:530 r:1:900", 1);
+    row("held, repeats as presses alone", "p:1:10 p:1:500 p:1:530 p:1:560", 1);
+    row("two presses", "p:1:10 r:1:80 p:1:200 r:1:260", 2);
+    row("two keys", "p:1:10 p:2:20 r:1:30 r:2:40", 2);
+    row("a repeat marked first counts nothing", "a:1:10", 0);
+    row("held while the keyboard went elsewhere", "p:1:10 f p:1:5000", 2);
+}
+
+void NavigationTest::readerGesture_keyCountsOncePerPress()
+{
+    QFETCH(QStringList, events);
+    QFETCH(int, gestures);
+
+    ReaderGesture gesture;
+    int counted = 0;
+    for (const QString &event : events) {
+        const QStringList parts = event.split(QLatin1Char(':'));
+        if (parts.first() == QLatin1String("f")) {
+            gesture.forgetKeys();
+            continue;
+        }
+        const QChar kind = parts.at(0).at(0);
+        const int key = parts.at(1).toInt();
+        const quint64 timestamp = parts.at(2).toULongLong();
+        const auto now = qint64(timestamp);
+        if (kind == QLatin1Char('p') || kind == QLatin1Char('a'))
+            gesture.noteKeyPress(key, kind == QLatin1Char('a'), timestamp, now);
+        else
+            gesture.noteKeyRelease(key, kind == QLatin1Char('u'), timestamp);
+        if (gesture.take(now))
+            ++counted;
+    }
+    QCOMPARE(counted, gestures);
+
+    // A navigation in the view spends the gesture that led to it.
+    ReaderGesture spent;
+    spent.note(1, 0);
+    spent.spend();
+    QVERIFY(!spent.take(1));
+}
+
 void NavigationTest::initialLoadAndSubframeInsideFolder_accepted()
 {
     auto *viewPage = qobject_cast<HelpViewerWebEnginePage *>(page());
@@ -523,12 +684,14 @@ void NavigationTest::mainFrameLinkClick_refusedAndNothingOpened()
 
     QSignalSpy loads(panel->getWebView(), &QWebEngineView::loadFinished);
     QVERIFY(clickLink(href));
-    // A refused main-frame navigation still reports a load, an unsuccessful one.
+    // A refused main-frame navigation still reports a load, an unsuccessful one, of the page that stays fine.
     QVERIFY(loads.wait(loadTimeout));
     QCOMPARE(loads.first().first().toBool(), false);
     QCOMPARE(page()->url(), defaultUrl);
     QVERIFY(desktop->openedUrls.isEmpty());
     QCOMPARE(lastFrame(), fileUrl(QStringLiteral("Help/Content/Start.htm")));
+    QCOMPARE(log->linesStartingWith(QStringLiteral("Debug: Refused")).size(), 1);
+    QCOMPARE(log->linesStartingWith(loadLine(defaultUrl, " unsuccessfully")), QStringList());
 }
 
 void NavigationTest::urlsOutsideFolder_handedToDesktop_data()
@@ -550,22 +713,27 @@ void NavigationTest::urlsOutsideFolder_handedToDesktop_data()
                                          << QUrl(QStringLiteral("https://example.invalid/"));
     QTest::newRow("mailto link clicked") << click << mail << mail;
     QTest::newRow("mailto from the host") << host << mail << mail;
+    // The host is trusted with schemes of its own, deep links back into it; a page's link to one stays refused.
+    QTest::newRow("a scheme of the host's own from the host")
+        << host << QUrl(QStringLiteral("veltrane:run?x=1")) << QUrl(QStringLiteral("veltrane:run?x=1"));
+    QTest::newRow("ftp from the host") << host << QUrl(QStringLiteral("ftp://example.invalid/x"))
+                                       << QUrl(QStringLiteral("ftp://example.invalid/x"));
     QTest::newRow("document outside") << host << fileUrl(QStringLiteral("Other/Guide.pdf"))
                                       << fileUrl(QStringLiteral("Other/Guide.pdf"));
     QTest::newRow("document outside in a frame")
         << frame << QUrl(QStringLiteral("../Other/Guide.pdf")) << fileUrl(QStringLiteral("Other/Guide.pdf"));
     // The engine resolves a dot-dot itself before it asks the page.
-    QTest::newRow("dot-dot escape") << host << QUrl::fromLocalFile(helpFolder + QStringLiteral("/../Other/page.htm"))
-                                    << fileUrl(QStringLiteral("Other/page.htm"));
+    QTest::newRow("dot-dot escape") << host << QUrl::fromLocalFile(helpFolder + QStringLiteral("/../Other/page.txt"))
+                                    << fileUrl(QStringLiteral("Other/page.txt"));
     QTest::newRow("dot-dot escape in a frame")
-        << frame << QUrl(QStringLiteral("Content/../../Help2/page.htm")) << fileUrl(QStringLiteral("Help2/page.htm"));
+        << frame << QUrl(QStringLiteral("Content/../../Help2/page.txt")) << fileUrl(QStringLiteral("Help2/page.txt"));
     QTest::newRow("sibling with the folder as prefix")
-        << host << fileUrl(QStringLiteral("Help2/page.htm")) << fileUrl(QStringLiteral("Help2/page.htm"));
-    QTest::newRow("letter case differs") << frame << fileUrl(QStringLiteral("help/Content/Topic.htm"))
-                                         << fileUrl(QStringLiteral("help/Content/Topic.htm"));
+        << host << fileUrl(QStringLiteral("Help2/page.txt")) << fileUrl(QStringLiteral("Help2/page.txt"));
+    QTest::newRow("letter case differs") << frame << fileUrl(QStringLiteral("help/Content/Topic.txt"))
+                                         << fileUrl(QStringLiteral("help/Content/Topic.txt"));
     // What the desktop gets is the file that was checked, not the link to it.
-    QTest::newRow("link inside to a page outside, in a frame")
-        << frame << QUrl(QStringLiteral("Content/away.htm")) << fileUrl(QStringLiteral("Other/page.htm"));
+    QTest::newRow("link inside to a document outside, in a frame")
+        << frame << QUrl(QStringLiteral("Content/away.txt")) << fileUrl(QStringLiteral("Other/page.txt"));
 }
 
 void NavigationTest::urlsOutsideFolder_handedToDesktop()
@@ -671,6 +839,73 @@ void NavigationTest::keyPress_handsOnFocusedLink()
     QVERIFY(refusalsWithoutReader().isEmpty());
 }
 
+void NavigationTest::heldKey_handsOffOnce_data()
+{
+    // What the window system delivers while a key is held, after the first press at time 1000: each repeat one
+    // step of 30 ms later.
+    QTest::addColumn<QString>("repeats"); // "marked": presses marked as repeated; "pairs": a release and a press at
+                                          // one time, as X11 sends them when the viewer is too busy to pair them
+    QTest::newRow("repeats marked") << QStringLiteral("marked");
+    QTest::newRow("release and press at one time") << QStringLiteral("pairs");
+}
+
+// The page opens a frame to a web address on every key press it sees; only the reader's one press may go out.
+void NavigationTest::heldKey_handsOffOnce()
+{
+    QFETCH(QString, repeats);
+    constexpr int repeatCount = 40;
+    constexpr quint64 firstPress = 1000;
+    constexpr quint64 repeatStep = 30;
+
+    panel->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(panel.get()));
+    QWidget *input = panel->getWebView()->focusProxy();
+    QVERIFY(input);
+    input->setFocus();
+    runJavaScript(page(),
+                  QStringLiteral("window.keyDowns = 0; document.addEventListener('keydown', function () {"
+                                 " var f = document.createElement('iframe');"
+                                 " f.src = 'http://example.invalid/held?' + (++window.keyDowns);"
+                                 " document.body.appendChild(f); })"));
+    const auto send = [input](QEvent::Type type, bool autoRepeat, quint64 timestamp) {
+        QKeyEvent event(type, Qt::Key_Down, Qt::NoModifier, QString(), autoRepeat);
+        event.setTimestamp(timestamp);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        qApp->notify(input, &event);
+    };
+    send(QEvent::KeyPress, false, firstPress);
+    // The reader's press goes out on its own, before the page has a queue of frames to make.
+    QTRY_COMPARE_WITH_TIMEOUT(desktop->openedUrls.size(), 1, loadTimeout);
+    for (int i = 1; i <= repeatCount; ++i) {
+        const quint64 at = firstPress + i * repeatStep;
+        if (repeats == QLatin1String("marked")) {
+            send(QEvent::KeyRelease, true, at);
+            send(QEvent::KeyPress, true, at);
+        } else {
+            send(QEvent::KeyRelease, false, at);
+            send(QEvent::KeyPress, false, at);
+        }
+    }
+    send(QEvent::KeyRelease, false, firstPress + (repeatCount + 1) * repeatStep);
+
+    QTRY_COMPARE_WITH_TIMEOUT(runJavaScript(page(), QStringLiteral("window.keyDowns")).toInt(), repeatCount + 1,
+                              loadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(desktop->openedUrls.size() + refusalsWithoutReader().size(), repeatCount + 1,
+                              loadTimeout);
+    QCOMPARE(desktop->openedUrls.size(), 1);
+}
+
+void NavigationTest::gesture_spentByTheNavigationItCauses()
+{
+    // The reader's click opens a topic in the frame; what that topic's script then asks is not the reader's.
+    QVERIFY(clickLink(QStringLiteral("Content/Next.htm"), "frameProbe"));
+    QTRY_COMPARE_WITH_TIMEOUT(lastFrame(), fileUrl(QStringLiteral("Help/Content/Next.htm")), loadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(refusalsWithoutReader().size(), 1, loadTimeout);
+    QVERIFY2(refusalsWithoutReader().first().contains(QStringLiteral("from-next")),
+             qPrintable(refusalsWithoutReader().first()));
+    QVERIFY(desktop->openedUrls.isEmpty());
+}
+
 void NavigationTest::hostMailLink_handedOnCleaned()
 {
     panel->showUrl(QUrl(QStringLiteral("mailto:support@example.invalid?subject=Walls&attach=/etc/passwd")));
@@ -719,6 +954,34 @@ void NavigationTest::programFiles_neitherShownNorHandedOn()
     QCOMPARE(page()->url(), defaultUrl);
 }
 
+// What the folder's rule cannot vouch for is refused as such, for the host too.
+void NavigationTest::unresolvableFiles_neitherShownNorHandedOn_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QString>("reason");
+
+    for (const HostileLinks::Way &way : toPage->ways())
+        QTest::addRow("%s", way.name.constData())
+            << QUrl(fileUrl(QStringLiteral("Help/Content/tricks/")).toString() + way.path)
+            << "a path that cannot be resolved";
+    QTest::newRow("pipe") << fileUrl(QStringLiteral("Help/Content/pipe.htm")) << "not a regular file";
+}
+
+void NavigationTest::unresolvableFiles_neitherShownNorHandedOn()
+{
+    QFETCH(QUrl, url);
+    QFETCH(QString, reason);
+
+    QSignalSpy starts(panel->getWebView(), &QWebEngineView::loadStarted);
+    panel->showUrl(url);
+    QCOMPARE(log->linesStartingWith(QStringLiteral("Debug: Refused")),
+             QStringList{QStringLiteral("Debug: Refused to show the URL, %1: ").arg(reason) + quoted(url)});
+    QCOMPARE(runJavaScript(page(), QStringLiteral("document.title")).toString(), QStringLiteral("Default"));
+    QCOMPARE(starts.size(), 0);
+    QVERIFY(desktop->openedUrls.isEmpty());
+    QCOMPARE(page()->url(), defaultUrl);
+}
+
 void NavigationTest::otherSchemesAndBadUrls_neverLoad_data()
 {
     QTest::addColumn<QUrl>("url");
@@ -735,8 +998,11 @@ void NavigationTest::otherSchemesAndBadUrls_neverLoad_data()
         "QUrl(\"javascript:document.title='taken'\")");
     row("data", QUrl(QStringLiteral("data:text/html,<title>taken</title>")),
         "QUrl(\"data:text/html,%3Ctitle%3Etaken%3C/title%3E\")");
-    row("ftp", QUrl(QStringLiteral("ftp://example.invalid/x")), "QUrl(\"ftp://example.invalid/x\")");
-    row("custom protocol", QUrl(QStringLiteral("veltrane:run?x=1")), "QUrl(\"veltrane:run?x=1\")");
+    // The engine's own schemes, which a host has no use for either.
+    row("qrc", QUrl(QStringLiteral("qrc:/images/back.png")), "QUrl(\"qrc:/images/back.png\")");
+    row("view-source", QUrl(QStringLiteral("view-source:file:///etc/passwd")),
+        "QUrl(\"view-source:file:///etc/passwd\")");
+    row("blob", QUrl(QStringLiteral("blob:file:///x")), "QUrl(\"blob:file:///x\")");
 }
 
 void NavigationTest::otherSchemesAndBadUrls_neverLoad()

@@ -1,3 +1,4 @@
+#include "HostileLinks.h"
 #include "LogCapture.h"
 #include "TestMain.h"
 #include "TestTools.h"
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(QWebEngineUrlRequestInfo::ResourceType)
 
@@ -174,6 +177,7 @@ private slots:
     void pageRequests_keptInsideFolder();
     void frameRequests_keptInsideFolder_data();
     void frameRequests_keptInsideFolder();
+    void changedLink_refusedForGood();
     void sharedWorkers_unavailable();
     void webSocket_refusedBeforeConnecting();
     void sampleHelp_readsAliasMapAndFrames();
@@ -187,6 +191,9 @@ private:
 
     QTemporaryDir root;
     QString helpFolder;
+    // To Other/data.txt and Other/page.htm, from Help/Content/tricks-data and tricks-page.
+    std::unique_ptr<HostileLinks> toData;
+    std::unique_ptr<HostileLinks> toPage;
     std::unique_ptr<LogCapture> log;
     std::unique_ptr<HelpViewerWidget> view;
 };
@@ -221,11 +228,22 @@ void PageRequestsTest::initTestCase()
     }
     QVERIFY(QFile::link(path(QStringLiteral("Other")), path(QStringLiteral("Help/Away"))));
     QVERIFY(QFile::link(path(QStringLiteral("Help")), path(QStringLiteral("HelpLink"))));
+    toData = std::make_unique<HostileLinks>(path(QStringLiteral("Help/Content/tricks-data")),
+                                            path(QStringLiteral("Other/data.txt")), path(QStringLiteral("chain-data")));
+    toPage = std::make_unique<HostileLinks>(path(QStringLiteral("Help/Content/tricks-page")),
+                                            path(QStringLiteral("Other/page.htm")), path(QStringLiteral("chain-page")));
+    QVERIFY(toData->isValid() && toPage->isValid());
+    QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("Help/Content/pipe.txt"))).constData(), 0600), 0);
+    QVERIFY(
+        QFile::link(path(QStringLiteral("Help/Content/pipe.txt")), path(QStringLiteral("Help/Content/pipe-link.txt"))));
+    QVERIFY(
+        QFile::link(path(QStringLiteral("Help/Content/gone.txt")), path(QStringLiteral("Help/Content/dangling.txt"))));
 }
 
 void PageRequestsTest::init()
 {
-    if (QByteArray(QTest::currentTestFunction()).startsWith("mayRequest"))
+    const QByteArray function = QTest::currentTestFunction();
+    if (function.startsWith("mayRequest") || function.startsWith("changedLink"))
         return;
     log = std::make_unique<LogCapture>();
     showView(fileUrl(QStringLiteral("Help/Default.htm")));
@@ -285,6 +303,19 @@ void PageRequestsTest::mayRequest_data()
     QTest::newRow("folder reached through a link")
         << path(QStringLiteral("HelpLink")) << file("HelpLink/Content/data.txt") << xhr << true;
     QTest::newRow("file on another machine") << help << url("file://server/share/data.txt") << xhr << false;
+    QTest::newRow("file inside on another machine")
+        << help << QUrl(QStringLiteral("file://server") + help + QStringLiteral("/Content/data.txt")) << xhr << false;
+    for (const HostileLinks::Way &way : toData->ways())
+        QTest::addRow("%s", way.name.constData())
+            << help << QUrl(fileUrl(QStringLiteral("Help/Content/tricks-data/")).toString() + way.path) << xhr << false;
+    // Opening one blocks until a writer comes, in the engine's threads and at the end of the process.
+    QTest::newRow("pipe inside") << help << file("Help/Content/pipe.txt") << xhr << false;
+    QTest::newRow("link to a pipe inside") << help << file("Help/Content/pipe-link.txt") << subFrame << false;
+    QTest::newRow("link to nothing inside") << help << file("Help/Content/dangling.txt") << xhr << false;
+    QTest::newRow("escaped separator") << help
+                                       << QUrl(fileUrl(QStringLiteral("Help/Content")).toString()
+                                               + QStringLiteral("%2Fdata.txt"))
+                                       << xhr << false;
     QTest::newRow("no help folder") << QString() << file("Help/Content/data.txt") << xhr << false;
     QTest::newRow("web socket") << help << url("ws://127.0.0.1:9/") << socket << false;
     QTest::newRow("secure web socket") << help << url("wss://example.invalid/") << socket << false;
@@ -322,6 +353,16 @@ void PageRequestsTest::pageRequests_keptInsideFolder_data()
         QTest::addRow("%s through a linked file", k.kind) << k.kind << QStringLiteral("Content/away-") + file << false;
         QTest::addRow("%s through a linked folder", k.kind) << k.kind << QStringLiteral("Away/") + file << false;
     }
+    for (const HostileLinks::Way &way : toData->ways()) {
+        for (const char *kind : {"xhr", "fetch"})
+            QTest::addRow("%s, %s", kind, way.name.constData())
+                << kind << QStringLiteral("Content/tricks-data/") + way.path << false;
+    }
+    for (const HostileLinks::Way &way : toPage->ways())
+        QTest::addRow("frame, %s", way.name.constData())
+            << "frame" << QStringLiteral("Content/tricks-page/") + way.path << false;
+    QTest::newRow("xhr of a pipe inside") << "xhr"
+                                          << "Content/pipe.txt" << false;
     QTest::newRow("worker fetch inside") << "worker"
                                          << "Content/data.txt" << true;
     QTest::newRow("worker fetch outside") << "worker"
@@ -390,6 +431,25 @@ void PageRequestsTest::frameRequests_keptInsideFolder()
     QTRY_COMPARE_WITH_TIMEOUT(runJavaScript(page(), QStringLiteral("window.frameAnswer")).toString(), answer,
                               loadTimeout);
     QCOMPARE(refusalLogged(url.toDisplayString()), answer == QLatin1String("refused"));
+}
+
+// The engine opens a file a moment after the rule looked at its path: a link seen pointing elsewhere since is
+// refused for good, whatever it points at now.
+void PageRequestsTest::changedLink_refusedForGood()
+{
+    const QString link = path(QStringLiteral("Help/Content/swapped.txt"));
+    const auto readable = [this, &link] {
+        return NavigationPolicy::mayRequest(helpFolder, QUrl::fromLocalFile(link),
+                                            QWebEngineUrlRequestInfo::ResourceTypeXhr);
+    };
+    QVERIFY(QFile::link(path(QStringLiteral("Help/Content/data.txt")), link));
+    QVERIFY(readable());
+    QVERIFY(QFile::remove(link));
+    QVERIFY(QFile::link(path(QStringLiteral("Help/Content/page.htm")), link));
+    QVERIFY(!readable());
+    QVERIFY(QFile::remove(link));
+    QVERIFY(QFile::link(path(QStringLiteral("Help/Content/data.txt")), link));
+    QVERIFY(!readable());
 }
 
 // The engine asks no one about a shared worker's requests, so help pages get none.

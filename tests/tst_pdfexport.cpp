@@ -1,4 +1,5 @@
 #include "DesktopRecorder.h"
+#include "HostileLinks.h"
 #include "LogCapture.h"
 #include "PanelTestTools.h"
 #include "TestMain.h"
@@ -12,6 +13,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace PanelTestTools;
 
@@ -96,14 +99,21 @@ private:
     QString outputFolder(const QString &name) const;
 
     QTemporaryDir help;
+    // A help set without a title page.
+    QTemporaryDir bareHelp;
+    // A help set whose alias map is a FIFO that no one writes.
+    QTemporaryDir fifoHelp;
     QTemporaryDir output;
+    // From Content/tricks to the page beside the help folder; alias ids from firstTrickId on, one per way.
+    std::unique_ptr<HostileLinks> toOutside;
+    static constexpr int firstTrickId = 100;
 };
 
 void PdfExportTest::initTestCase()
 {
     // The widget dialog is the same everywhere, and one a test can fill in.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    QVERIFY(help.isValid() && output.isValid());
+    QVERIFY(help.isValid() && bareHelp.isValid() && fifoHelp.isValid() && output.isValid());
     QVERIFY(QDir(help.path()).mkpath(QStringLiteral("Content")));
     const auto page = [](const QByteArray &title, const QByteArray &body) -> QByteArray {
         return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body>" + body
@@ -111,10 +121,26 @@ void PdfExportTest::initTestCase()
     };
     QVERIFY(writeFile(help.filePath(QStringLiteral("Default.htm")), page("Test Help", "<h1>Test Help</h1>")));
     QVERIFY(writeFile(output.filePath(QStringLiteral("outside/Outside.htm")), page("Outside", "<h1>Not help</h1>")));
+    toOutside = std::make_unique<HostileLinks>(help.filePath(QStringLiteral("Content/tricks")),
+                                               output.filePath(QStringLiteral("outside/Outside.htm")),
+                                               output.filePath(QStringLiteral("chain")));
+    QVERIFY(toOutside->isValid());
+    QByteArray tricks;
+    int id = firstTrickId;
+    for (const HostileLinks::Way &way : toOutside->ways())
+        tricks += "<Map Link='tricks/" + way.path.toUtf8() + "' ResolvedId='" + QByteArray::number(id++) + "'/>";
     QVERIFY(writeFile(help.filePath(QStringLiteral("Data/Alias.xml")),
-                      "<A><Map Link='" + climbingOut().toUtf8() + "' ResolvedId='77'/></A>"));
+                      "<A><Map Link='" + climbingOut().toUtf8() + "' ResolvedId='77'/>" + tricks + "</A>"));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/_TitlePage.htm")), page("Test Help", "<h1>Welcome</h1>")));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/Plain.htm")), page("Wall Tools", "<h1>Wall Tools</h1>")));
+    // Names that a fragment must spell escaped.
+    QVERIFY(writeFile(help.filePath(QStringLiteral("Content/Why?.htm")), page("Why", "<h1>Questions answered</h1>")));
+    QVERIFY(writeFile(help.filePath(QStringLiteral("Content/No#1.htm")), page("No 1", "<h1>Number one</h1>")));
+    QVERIFY(writeFile(help.filePath(QStringLiteral("Content/100%.htm")), page("Full", "<h1>Fully done</h1>")));
+    QVERIFY(writeFile(bareHelp.filePath(QStringLiteral("Default.htm")), page("Bare Help", "<h1>Bare start</h1>")));
+    QVERIFY(writeFile(fifoHelp.filePath(QStringLiteral("Default.htm")), page("Fifo Help", "<h1>Piped start</h1>")));
+    QVERIFY(QDir(fifoHelp.path()).mkpath(QStringLiteral("Data")));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifoHelp.filePath(QStringLiteral("Data/Alias.xml"))).constData(), 0600), 0);
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/Versioned.htm")),
                       page("Walls/Wall Tools 2.0", "<h1>Wall Tools 2.0</h1>")));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/Dotted.htm")), page(".Net Settings", "<h1>Net</h1>")));
@@ -212,28 +238,41 @@ void PdfExportTest::suggestedFile_cancelReturnsSilentlyToIdle()
 
 void PdfExportTest::export_writesBareTopicOnA4AndOpensIt_data()
 {
-    QTest::addColumn<QString>("fragment");
+    QTest::addColumn<QUrl>("defaultPage");
+    QTest::addColumn<QString>("shown"); // URL text relative to the default page; empty for the default page
     QTest::addColumn<QString>("topicText");
 
-    QTest::newRow("topic in fragment") << "Walls/Wall_Tools.htm"
+    const QUrl sample = sampleDefaultPage();
+    const QString wallDefaults = QStringLiteral("Wall Defaults The wall defaults are the settings");
+    QTest::newRow("topic in fragment") << sample << "#Walls/Wall_Tools.htm"
                                        << "Drawing Walls The wall tool draws straight";
-    QTest::newRow("help id") << "cshid=1006"
+    QTest::newRow("help id") << sample << "#cshid=1006"
                              << "Drawing Walls The wall tool draws straight";
-    QTest::newRow("default page") << QString() << "Veltrane 2024 Help Welcome to the user guide";
+    QTest::newRow("default page") << sample << QString() << "Veltrane 2024 Help Welcome to the user guide";
+    QTest::newRow("topic in fragment with an anchor") << sample << "#Walls/Wall_Defaults.htm%23Layers" << wallDefaults;
+    // As an index or a cross-reference reaches a topic.
+    QTest::newRow("topic page with an anchor") << sample << "Content/Walls/Wall_Defaults.htm#Layers" << wallDefaults;
+    const QUrl fixture = helpPage(QStringLiteral("Default.htm"));
+    QTest::newRow("escaped question mark in the topic's name") << fixture << "#Why%3F.htm" << "Questions answered";
+    QTest::newRow("escaped number sign in the topic's name") << fixture << "#No%231.htm" << "Number one";
+    QTest::newRow("escaped percent sign in the topic's name") << fixture << "#100%25.htm?x=1" << "Fully done";
+    QTest::newRow("help set without a title page: the default page")
+        << QUrl::fromLocalFile(bareHelp.filePath(QStringLiteral("Default.htm"))) << QString() << "Bare start";
+    // Read as no alias map, so the id's topic is the default page, and nothing waits for a writer.
+    QTest::newRow("help id, the alias map a FIFO: the default page")
+        << QUrl::fromLocalFile(fifoHelp.filePath(QStringLiteral("Default.htm"))) << "#cshid=5" << "Piped start";
 }
 
 void PdfExportTest::export_writesBareTopicOnA4AndOpensIt()
 {
-    QFETCH(QString, fragment);
+    QFETCH(QUrl, defaultPage);
+    QFETCH(QString, shown);
     QFETCH(QString, topicText);
 
-    PanelWindow window(sampleDefaultPage());
+    PanelWindow window(defaultPage);
     QVERIFY(window.showAndLoad());
-    if (!fragment.isEmpty()) {
-        QUrl shown = sampleDefaultPage();
-        shown.setFragment(fragment);
-        QVERIFY(window.show(shown));
-    }
+    if (!shown.isEmpty())
+        QVERIFY(window.show(defaultPage.resolved(QUrl(shown))));
     DesktopRecorder desktop;
     bool idleWhenOpened = false;
     desktop.onOpened = [&](const QUrl &) { idleWhenOpened = window.isIdle(); };
@@ -274,6 +313,9 @@ void PdfExportTest::topicNotLoadable_showsFailureBoxAndKeepsFolder_data()
     QTest::newRow("fragment climbing out, dots escaped")
         << QString(climbingOut()).replace(QLatin1String(".."), QLatin1String("%2e%2e")) << true;
     QTest::newRow("alias link climbing out") << "cshid=77" << true;
+    int id = firstTrickId;
+    for (const HostileLinks::Way &way : toOutside->ways())
+        QTest::addRow("alias link, %s", way.name.constData()) << QStringLiteral("cshid=%1").arg(id++) << true;
 }
 
 void PdfExportTest::topicNotLoadable_showsFailureBoxAndKeepsFolder()
@@ -357,8 +399,9 @@ void PdfExportTest::pagePrintRequestWhileExporting_ignoredAndExportGoesOn()
     const LogCapture log;
     QVERIFY(runJavaScript(window.page(), QStringLiteral("window.print(); window.print(); 1")).isValid());
     QVERIFY2(window.isBusy(), "the print request did not meet the running export");
-    QCOMPARE(log.lines().count(QStringLiteral(
-                 "Debug: Ignored a page's print request while a print, an export or a dialog was open.")),
+    QCOMPARE(log.linesStartingWith(
+                    QStringLiteral("Debug: Did not print for the page without a click or key press of the reader"))
+                 .size(),
              1);
 
     // Another output asked for by the program meets the busy box, one at a time however often it is asked.

@@ -39,6 +39,21 @@ bool choosePdfFile(QPrintDialog *dialog, const QString &path)
     return true;
 }
 
+// Sends the job to the PDF file and accepts the dialog, or rejects it.
+std::function<bool(QWidget *)> answerPrintDialog(const QString &target, bool accept)
+{
+    return [target, accept](QWidget *modal) {
+        QPrintDialog *dialog = printDialog(modal);
+        if (!dialog)
+            return false;
+        const bool answered = choosePdfFile(dialog, target)
+            && clickButton(dialog, accept ? QDialogButtonBox::AcceptRole : QDialogButtonBox::RejectRole);
+        if (!answered)
+            dialog->reject();
+        return true;
+    };
+}
+
 // The printed page shows the bare topic when it has text on it but not the dark banner that runs across the
 // top of the default page around it. The printout is an image, so this is read from its pixels.
 struct PrintedPage
@@ -77,6 +92,8 @@ private slots:
     void initTestCase();
     void init();
     void acceptedDialog_printsBareTopicAndIgnoresPageRequests();
+    void acceptedDialog_printsTheTopicOnScreen_data();
+    void acceptedDialog_printsTheTopicOnScreen();
     void pagePrintRequestStorm_oneDialogAndBoundedMemory();
     void endsSilentlyInIdle_data();
     void endsSilentlyInIdle();
@@ -99,6 +116,10 @@ void PrintTest::initTestCase()
     QVERIFY(writeFile(help.filePath(QStringLiteral("Plain.htm")), page("Wall Tools")));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Versioned.htm")), page("Walls/Wall Tools 2.0")));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Dotted.htm")), page(".Net Settings")));
+    QVERIFY(writeFile(help.filePath(QStringLiteral("Bare/Default.htm")),
+                      "<!DOCTYPE html><html><head><title>Bare</title></head><body style='font-size:40px'>"
+                      + QByteArray("<p>A help set with no title page, printed as its default page.</p>").repeated(8)
+                      + "</body></html>"));
 }
 
 void PrintTest::init()
@@ -115,8 +136,9 @@ void PrintTest::acceptedDialog_printsBareTopicAndIgnoresPageRequests()
     QVERIFY(window.show(shown));
     const QString target = output.filePath(QStringLiteral("printed.pdf"));
 
+    // The page's requests come without the reader's click: refused by the page, logged once.
     const QString ignored
-        = QStringLiteral("Debug: Ignored a page's print request while a print, an export or a dialog was open.");
+        = QStringLiteral("Debug: Did not print for the page without a click or key press of the reader");
     const LogCapture log;
     bool requested = false;
     bool idleUnderDialog = false;
@@ -133,7 +155,7 @@ void PrintTest::acceptedDialog_printsBareTopicAndIgnoresPageRequests()
             requested = true;
             return false;
         }
-        if (!log.lines().contains(ignored))
+        if (log.linesStartingWith(ignored).isEmpty())
             return false;
         idleUnderDialog = !window.isOutputRunning() && window.outputActionsEnabled();
         if (!clickButton(dialog, QDialogButtonBox::AcceptRole))
@@ -148,12 +170,49 @@ void PrintTest::acceptedDialog_printsBareTopicAndIgnoresPageRequests()
     // And again while the job runs; printing a page image takes seconds, the request milliseconds.
     QVERIFY(runJavaScript(window.page(), QStringLiteral("window.print(); 1")).isValid());
     QVERIFY(window.isBusy());
-    QCOMPARE(log.lines().count(ignored), 1);
+    QCOMPARE(log.linesStartingWith(ignored).size(), 1);
 
     QTRY_VERIFY_WITH_TIMEOUT(window.isIdle(), outputTimeout);
     QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
     const QString pageSize = pdfPageSize(target);
     QVERIFY2(isA4(pageSize), qPrintable(pageSize));
+    constexpr int pixelCheckDpi = 18;
+    const PrintedPage printed = readPrintedPage(pdfFirstPage(target, pixelCheckDpi));
+    QVERIFY2(printed.hasContent, "the printed page is blank");
+    QVERIFY2(!printed.hasBanner, "the page around the topic was printed");
+}
+
+// However the topic was reached, the print has it; a help set without a title page prints its default page.
+void PrintTest::acceptedDialog_printsTheTopicOnScreen_data()
+{
+    QTest::addColumn<QUrl>("defaultPage");
+    QTest::addColumn<QString>("shown"); // URL text relative to the default page; empty for the default page
+
+    QTest::newRow("topic page with an anchor") << sampleDefaultPage() << "Content/Walls/Wall_Defaults.htm#Layers";
+    QTest::newRow("topic in fragment with an anchor") << sampleDefaultPage() << "#Walls/Wall_Defaults.htm%23Layers";
+    QTest::newRow("help set without a title page")
+        << QUrl::fromLocalFile(help.filePath(QStringLiteral("Bare/Default.htm"))) << QString();
+}
+
+void PrintTest::acceptedDialog_printsTheTopicOnScreen()
+{
+    QFETCH(QUrl, defaultPage);
+    QFETCH(QString, shown);
+
+    PanelWindow window(defaultPage);
+    QVERIFY(window.showAndLoad());
+    if (!shown.isEmpty())
+        QVERIFY(window.show(defaultPage.resolved(QUrl(shown))));
+    const QString target = output.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
+
+    ModalDriver driver;
+    driver.then(answerPrintDialog(target, true));
+    window.printAction()->trigger();
+
+    QVERIFY(driver.finished());
+    QTRY_VERIFY_WITH_TIMEOUT(window.isIdle(), outputTimeout);
+    QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
+    QVERIFY2(QFileInfo::exists(target), "nothing was printed");
     constexpr int pixelCheckDpi = 18;
     const PrintedPage printed = readPrintedPage(pdfFirstPage(target, pixelCheckDpi));
     QVERIFY2(printed.hasContent, "the printed page is blank");
@@ -176,7 +235,8 @@ qint64 residentKiB()
 
 } // namespace
 
-// A page that asks to print every 5 ms while the print dialog is open gets one dialog and nothing more.
+// A page that asks to print every 5 ms, before and while the reader's print dialog is open, gets no dialog of its
+// own.
 void PrintTest::pagePrintRequestStorm_oneDialogAndBoundedMemory()
 {
     constexpr int stormRequests = 300;
@@ -219,6 +279,8 @@ void PrintTest::pagePrintRequestStorm_oneDialogAndBoundedMemory()
     });
     window.page()->runJavaScript(QStringLiteral(
         "window.stormCount = 0; window.storm = setInterval(() => { ++window.stormCount; window.print(); }, 5);"));
+    // The page's requests open nothing on their own; the reader's print opens the one dialog they meet.
+    window.printAction()->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(driver.finished(), outputTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(window.isIdle(), outputTimeout);
     QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
@@ -226,8 +288,9 @@ void PrintTest::pagePrintRequestStorm_oneDialogAndBoundedMemory()
              qPrintable(QStringLiteral("%1 windows, %2 before").arg(windowsDuringStorm).arg(windowsBefore)));
     QVERIFY2(memoryAfterStorm - memoryAtDialog < memoryBoundKiB,
              qPrintable(QStringLiteral("%1 KiB more").arg(memoryAfterStorm - memoryAtDialog)));
-    QCOMPARE(log.lines().count(QStringLiteral(
-                 "Debug: Ignored a page's print request while a print, an export or a dialog was open.")),
+    QCOMPARE(log.linesStartingWith(
+                    QStringLiteral("Debug: Did not print for the page without a click or key press of the reader"))
+                 .size(),
              1);
 }
 
@@ -254,16 +317,7 @@ void PrintTest::endsSilentlyInIdle()
     const QString target = output.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
 
     ModalDriver driver;
-    driver.then([&](QWidget *modal) {
-        QPrintDialog *dialog = printDialog(modal);
-        if (!dialog)
-            return false;
-        const bool answered = choosePdfFile(dialog, target)
-            && clickButton(dialog, accept ? QDialogButtonBox::AcceptRole : QDialogButtonBox::RejectRole);
-        if (!answered)
-            dialog->reject();
-        return true;
-    });
+    driver.then(answerPrintDialog(target, accept));
     window.printAction()->trigger();
 
     QVERIFY(driver.finished());

@@ -9,11 +9,14 @@
 
 namespace {
 
-QByteArray encoded(const char *encoding, const QString &text)
+QByteArray encoded(QStringConverter::Encoding encoding, const QString &text)
 {
     QStringEncoder encoder(encoding);
     return encoder.encode(text);
 }
+
+// The pages' bytes as written, not made by an encoder: a Qt without ICU has none for these.
+const QByteArray cafeWindows1252("\x93" "Caf\xE9\x94 \x80");
 
 QByteArray page(const QByteArray &head)
 {
@@ -79,24 +82,40 @@ void TopicTitleTest::fromHtml_data()
     QTest::newRow("empty") << QByteArray() << "";
 
     const QString cafe = QString::fromUtf8("\u201cCaf\u00e9\u201d \u20ac");
-    QTest::newRow("meta windows-1252") << page("<meta charset=windows-1252><title>" + encoded("windows-1252", cafe)
-                                               + "</title>")
+    QTest::newRow("meta windows-1252") << page("<meta charset=windows-1252><title>" + cafeWindows1252 + "</title>")
                                        << cafe;
     QTest::newRow("http-equiv iso-8859-1 read as windows-1252")
         << page("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\"><title>"
-                + encoded("windows-1252", cafe) + "</title>")
+                + cafeWindows1252 + "</title>")
         << cafe;
-    QTest::newRow("meta shift_jis") << page(
-        "<meta charset='Shift_JIS'><title>" + encoded("Shift_JIS", QString::fromUtf8("\u58c1\u306e\u8a2d\u5b9a"))
-        + "</title>") << QString::fromUtf8("\u58c1\u306e\u8a2d\u5b9a");
+    // Code pages of localised help, each decoded by the platform.
+    QTest::newRow("meta shift_jis") << page("<meta charset='Shift_JIS'><title>\x95\xC7\x82\xCC\x90\xDD\x92\xE8</title>")
+                                    << QString::fromUtf8("\u58c1\u306e\u8a2d\u5b9a");
+    QTest::newRow("http-equiv windows-1251")
+        << page("<meta http-equiv='Content-Type' content='text/html; charset=windows-1251'>"
+                "<title>\xD1\xF2\xE5\xED\xFB \xE8 \xEA\xF0\xFB\xF8\xE8</title>")
+        << QString::fromUtf8("\u0421\u0442\u0435\u043d\u044b \u0438 \u043a\u0440\u044b\u0448\u0438");
+    QTest::newRow("meta gb2312") << page("<meta charset=gb2312><title>\xC7\xBD\xCC\xE5\xC9\xE8\xD6\xC3</title>")
+                                 << QString::fromUtf8("\u5899\u4f53\u8bbe\u7f6e");
+    // A trail byte that is ASCII's ']' is no end of anything.
+    QTest::newRow("meta big5") << page("<meta charset=Big5><title>\xC0\xF0\xC5\xE9\xB3]\xA9w</title>")
+                               << QString::fromUtf8("\u7246\u9ad4\u8a2d\u5b9a");
+    QTest::newRow("meta euc-kr") << page("<meta charset=euc-kr><title>\xBA\xAE \xBC\xB3\xC1\xA4</title>")
+                                 << QString::fromUtf8("\ubcbd \uc124\uc815");
+    QTest::newRow("meta iso-8859-2") << page("<meta charset=iso-8859-2><title>\xA6" "ciany</title>")
+                                     << QString::fromUtf8("\u015aciany");
+    QTest::newRow("unknown charset, valid utf-8")
+        << page("<meta charset=x-unheard-of><title>" + cafe.toUtf8() + "</title>") << cafe;
+    QTest::newRow("unknown charset, not utf-8")
+        << page("<meta charset=x-unheard-of><title>" + cafeWindows1252 + "</title>") << cafe;
     QTest::newRow("no charset, valid utf-8") << page("<title>" + cafe.toUtf8() + "</title>") << cafe;
-    QTest::newRow("no charset, not utf-8") << page("<title>" + encoded("windows-1252", cafe) + "</title>") << cafe;
+    QTest::newRow("no charset, not utf-8") << page("<title>" + cafeWindows1252 + "</title>") << cafe;
     QTest::newRow("meta utf-16 in bytes that are no utf-16")
         << page("<meta charset=utf-16><title>" + cafe.toUtf8() + "</title>") << cafe;
     QTest::newRow("utf-8 bom") << "\xEF\xBB\xBF" + page("<title>" + cafe.toUtf8() + "</title>") << cafe;
     const QString utf16Page = QString::fromLatin1(page("<title>@</title>")).replace(QLatin1Char('@'), cafe);
-    QTest::newRow("utf-16le bom") << "\xFF\xFE" + encoded("UTF-16LE", utf16Page) << cafe;
-    QTest::newRow("utf-16be bom") << "\xFE\xFF" + encoded("UTF-16BE", utf16Page) << cafe;
+    QTest::newRow("utf-16le bom") << "\xFF\xFE" + encoded(QStringConverter::Utf16LE, utf16Page) << cafe;
+    QTest::newRow("utf-16be bom") << "\xFE\xFF" + encoded(QStringConverter::Utf16BE, utf16Page) << cafe;
     QTest::newRow("bom wins over meta") << "\xEF\xBB\xBF"
             + page("<meta charset=windows-1252><title>" + cafe.toUtf8() + "</title>")
                                         << cafe;

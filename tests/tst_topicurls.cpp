@@ -130,6 +130,10 @@ void TopicUrlsTest::getCurrentTopicUrl_data()
     QTest::newRow("default page: the title page") << QVariant(defaultUrl) << content(QStringLiteral("_TitlePage.htm"));
     QTest::newRow("topic page: unchanged") << QVariant(content(QStringLiteral("Walls/Wall_Defaults.htm")))
                                            << content(QStringLiteral("Walls/Wall_Defaults.htm"));
+    QUrl anchored = content(QStringLiteral("Walls/Wall_Defaults.htm"));
+    anchored.setFragment(QStringLiteral("Layers"));
+    QTest::newRow("topic page with an anchor: the page") << QVariant(anchored)
+                                                         << content(QStringLiteral("Walls/Wall_Defaults.htm"));
 }
 
 void TopicUrlsTest::getCurrentTopicUrl()

@@ -48,6 +48,8 @@ private slots:
     void helpIdInUrl();
     void currentTopicUrl_data();
     void currentTopicUrl();
+    void currentTopicUrl_withoutTitlePage_data();
+    void currentTopicUrl_withoutTitlePage();
     void localhostDefaultPage_readsAliasMap();
 
 private:
@@ -67,6 +69,8 @@ void TopicUrlTableTest::initTestCase()
               "<Map Link='Zero.htm' ResolvedId='0'/>"
               "<Map Link='Negative.htm' ResolvedId='-5'/>"
               "<Map Link='Smallest.htm' ResolvedId='-2147483648'/></A>");
+    QVERIFY(writeFile(helpFolder + QStringLiteral("/Content/_TitlePage.htm"), "<title>Title</title>"));
+    QVERIFY(writeFile(helpFolder + QStringLiteral("/Content/No#1.htm"), "<title>No 1</title>"));
     aliasMap = std::make_unique<CSHIdMapper>(defaultUrl);
     QCOMPARE(aliasMap->size(), std::size_t(4));
 }
@@ -216,8 +220,22 @@ void TopicUrlTableTest::currentTopicUrl_data()
     QTest::newRow("not all digits: a topic path") << atDefault("cshid=12a") << content(QStringLiteral("cshid=12a"));
     QTest::newRow("topic with an anchor")
         << atDefault("Walls/Wall_Defaults.htm#Layers") << content(QStringLiteral("Walls/Wall_Defaults.htm"));
+    // Escaped, '?' and '%' are part of the name the fragment spells, and so is '#' where that file is there: the
+    // engine hands a second number sign over escaped.
     QTest::newRow("topic with an escaped anchor")
         << atDefault("Walls/Wall_Defaults.htm%23Layers") << content(QStringLiteral("Walls/Wall_Defaults.htm"));
+    QTest::newRow("topic with an escaped number sign in its name")
+        << atDefault("No%231.htm") << content(QStringLiteral("No#1.htm"));
+    QTest::newRow("topic with an escaped number sign in its name, then an anchor")
+        << atDefault("No%231.htm%23Layers") << content(QStringLiteral("No#1.htm"));
+    QTest::newRow("topic with an escaped question mark in its name")
+        << atDefault("Walls/Wall%3FTools.htm") << content(QStringLiteral("Walls/Wall?Tools.htm"));
+    QTest::newRow("topic with an escaped question mark, then a query")
+        << atDefault("Walls/Wall%3FTools.htm?q=1#x") << content(QStringLiteral("Walls/Wall?Tools.htm"));
+    QTest::newRow("topic with an escaped percent sign")
+        << atDefault("100%25.htm") << content(QStringLiteral("100%.htm"));
+    QTest::newRow("topic with an escaped percent sign before digits")
+        << atDefault("100%2523.htm") << content(QStringLiteral("100%23.htm"));
     QTest::newRow("topic with a query") << atDefault("Walls/Wall_Defaults.htm?q=wall")
                                         << content(QStringLiteral("Walls/Wall_Defaults.htm"));
     QTest::newRow("topic with space and umlaut")
@@ -246,13 +264,22 @@ void TopicUrlTableTest::currentTopicUrl_data()
     QTest::newRow("default page: the title page") << defaultUrl << content(QStringLiteral("_TitlePage.htm"));
     QTest::newRow("topic page: unchanged")
         << content(QStringLiteral("Walls/Wall_Defaults.htm")) << content(QStringLiteral("Walls/Wall_Defaults.htm"));
-    QTest::newRow("another page's fragment: under that page's folder")
+    // Reached through an index or a cross-reference: the fragment of any other page is an anchor in it.
+    QTest::newRow("topic page with an anchor: the page")
+        << pageWithFragment(content(QStringLiteral("Walls/Wall_Defaults.htm")), QStringLiteral("Layers"))
+        << content(QStringLiteral("Walls/Wall_Defaults.htm"));
+    QTest::newRow("topic page with an anchor that reads like a path: the page")
+        << pageWithFragment(content(QStringLiteral("Walls/Wall_Defaults.htm")), QStringLiteral("Other/Page.htm"))
+        << content(QStringLiteral("Walls/Wall_Defaults.htm"));
+    QTest::newRow("topic page with an anchor that reads like an id: the page")
+        << pageWithFragment(content(QStringLiteral("Walls/Wall_Defaults.htm")), QStringLiteral("cshid=1234"))
+        << content(QStringLiteral("Walls/Wall_Defaults.htm"));
+    QTest::newRow("another page's fragment: that page")
         << pageWithFragment(QUrl::fromLocalFile(helpFolder + QStringLiteral("/Sub/Index.htm")),
                             QStringLiteral("Topic.htm"))
-        << QUrl::fromLocalFile(helpFolder + QStringLiteral("/Sub/Content/Topic.htm"));
-    QTest::newRow("a page that is no file: its fragment under the help folder")
-        << QUrl(QStringLiteral("about:blank#Walls/Wall_Defaults.htm"))
-        << content(QStringLiteral("Walls/Wall_Defaults.htm"));
+        << QUrl::fromLocalFile(helpFolder + QStringLiteral("/Sub/Index.htm"));
+    QTest::newRow("a page that is no file: that page")
+        << QUrl(QStringLiteral("about:blank#Walls/Wall_Defaults.htm")) << QUrl(QStringLiteral("about:blank"));
     QTest::newRow("a page that is no file, without fragment: unchanged")
         << QUrl(QStringLiteral("about:blank")) << QUrl(QStringLiteral("about:blank"));
 }
@@ -267,6 +294,31 @@ void TopicUrlTableTest::currentTopicUrl()
              qPrintable(QStringLiteral("page %1 gave %2, expected %3")
                             .arg(page.toString(QUrl::FullyEncoded), topic.toString(QUrl::FullyEncoded),
                                  expected.toString(QUrl::FullyEncoded))));
+}
+
+// A help set without a title page: the default page stands for it.
+void TopicUrlTableTest::currentTopicUrl_withoutTitlePage_data()
+{
+    QTest::addColumn<QString>("fragment"); // appended to the default page; "none" for no fragment
+    QTest::addColumn<QString>("expected"); // relative to the help folder
+
+    QTest::newRow("no fragment") << QStringLiteral("none") << QStringLiteral("Default.htm");
+    QTest::newRow("empty fragment") << QString() << QStringLiteral("Default.htm");
+    QTest::newRow("a query only") << QStringLiteral("?x=1") << QStringLiteral("Default.htm");
+    QTest::newRow("a topic") << QStringLiteral("Intro.htm#Start") << QStringLiteral("Content/Intro.htm");
+}
+
+void TopicUrlTableTest::currentTopicUrl_withoutTitlePage()
+{
+    QFETCH(QString, fragment);
+    QFETCH(QString, expected);
+
+    QTemporaryDir bare;
+    QVERIFY(bare.isValid());
+    const QUrl page = QUrl::fromLocalFile(bare.filePath(QStringLiteral("Default.htm")));
+    const CSHIdMapper noAliases(page);
+    const QUrl shown = fragment == QLatin1String("none") ? page : pageWithFragment(page, fragment);
+    QCOMPARE(TopicUrls::currentTopicUrl(shown, page, noAliases), QUrl::fromLocalFile(bare.filePath(expected)));
 }
 
 void TopicUrlTableTest::localhostDefaultPage_readsAliasMap()

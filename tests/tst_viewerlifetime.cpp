@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "TestTools.h"
 #include "ViewerProcess.h"
+#include "core/AppInfo.h"
 #include "core/SettingsKeys.h"
 
 #include <QDir>
@@ -10,6 +11,9 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <sys/stat.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -83,26 +87,42 @@ private slots:
     void hostGone_endsOnlyAHiddenViewer_data();
     void hostGone_endsOnlyAHiddenViewer();
     void closedWhilePrinting_printFinishesThenProcessEnds();
+    void pipeAsTopic_refusedAndCloseEnds();
 };
 
 void ViewerLifetimeTest::systemSignal_closesAsTheWindowWould_data()
 {
     QTest::addColumn<int>("signalNumber");
     QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("aliasMapFifo"); // the help's alias map a FIFO that no one writes
 
     for (const auto &[name, number] : {std::pair{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}}) {
-        QTest::addRow("%s, visible", name) << number << false;
-        QTest::addRow("%s, hidden", name) << number << true;
+        QTest::addRow("%s, visible", name) << number << false << false;
+        QTest::addRow("%s, hidden", name) << number << true << false;
     }
+    QTest::newRow("SIGTERM, visible, the alias map a FIFO") << SIGTERM << false << true;
 }
 
 void ViewerLifetimeTest::systemSignal_closesAsTheWindowWould()
 {
     QFETCH(int, signalNumber);
     QFETCH(bool, hidden);
+    QFETCH(bool, aliasMapFifo);
 
     ViewerProcess viewer;
-    QVERIFY(startViewer(viewer, viewer.hostArguments(), hidden));
+    QTemporaryDir fifoHelp;
+    QString defaultPage = sampleDefaultPage().toString();
+    if (aliasMapFifo) {
+        QVERIFY(writeFile(fifoHelp.filePath(QStringLiteral("Default.htm")), "<title>Piped</title>"));
+        QVERIFY(QDir(fifoHelp.path()).mkpath(QStringLiteral("Data")));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifoHelp.filePath(QStringLiteral("Data/Alias.xml"))).constData(), 0600),
+                 0);
+        defaultPage = QUrl::fromLocalFile(fifoHelp.filePath(QStringLiteral("Default.htm"))).toString();
+    }
+    QVERIFY(startViewer(viewer, viewer.hostArguments(defaultPage), hidden));
+    // The map is read on a thread that the exit waits for: a FIFO it opened would keep the process alive.
+    if (aliasMapFifo)
+        QVERIFY(viewer.waitForLogLine(QStringLiteral("is not a regular file")));
     QVERIFY(!QFile::exists(viewer.settingsFilePath()) || !savedWindowRect(viewer));
     QCOMPARE(::kill(pid_t(viewer.processId()), signalNumber), 0);
     QVERIFY(viewer.waitForExit(exitTimeoutMs));
@@ -147,9 +167,9 @@ void ViewerLifetimeTest::closedWhilePrinting_printFinishesThenProcessEnds()
     QTemporaryDir help;
     QVERIFY(help.isValid());
     QVERIFY(writeFile(help.filePath(QStringLiteral("Default.htm")),
-                      "<html><head><title>Long Topic</title></head><body><h1>Print</h1>"
-                      "<script>setTimeout(() => window.print(), 200);</script>"
-                      "</body></html>"));
+                      "<html><head><title>Long Topic</title></head><body>"
+                      "<button style='position:fixed; left:0; top:0; width:100%; height:100%'"
+                      " onclick='window.print()'>Print</button></body></html>"));
     QByteArray topic = "<html><body><h1>Title page</h1>";
     for (int i = 0; i < 300; ++i)
         topic += "<p>Walls, doors and windows of the model are drawn in layers: paragraph " + QByteArray::number(i)
@@ -159,6 +179,14 @@ void ViewerLifetimeTest::closedWhilePrinting_printFinishesThenProcessEnds()
     ViewerProcess viewer;
     viewer.start(viewer.hostArguments(QUrl::fromLocalFile(help.filePath(QStringLiteral("Default.htm"))).toString()));
     QVERIFY(viewer.waitForConnection());
+    // A page prints only at the reader's click: one on the page, which is a button all over.
+    QVERIFY(viewer.waitForLogLine(QStringLiteral("Default.htm\") ' finished  successfully.")));
+    const QString mainWindow = windowNamed(viewer, AppInfo::applicationName());
+    QVERIFY(!mainWindow.isEmpty());
+    constexpr int inPage = 300;
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow, QStringLiteral("--sync"),
+                     QString::number(inPage), QString::number(inPage)}));
+    QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
     // The print dialog, answered with its default: print to a PDF file in HOME, named after the page.
     const QString dialog = windowNamed(viewer, QStringLiteral("Print"));
     QVERIFY2(!dialog.isEmpty(), "no print dialog");
@@ -198,6 +226,38 @@ void ViewerLifetimeTest::closedWhilePrinting_printFinishesThenProcessEnds()
     QVERIFY(pdfinfo.waitForFinished(30000));
     QCOMPARE(pdfinfo.exitCode(), 0);
     QVERIFY(pdfinfo.readAllStandardOutput().contains("Pages:"));
+}
+
+// Opening a pipe blocks until a writer comes: as a topic or a frame of the help it would hold the engine's threads,
+// and the process past its close.
+void ViewerLifetimeTest::pipeAsTopic_refusedAndCloseEnds()
+{
+    QTemporaryDir help;
+    QVERIFY(help.isValid());
+    QVERIFY(writeFile(help.filePath(QStringLiteral("Default.htm")),
+                      "<html><head><title>Default</title></head><body><iframe src='Content/pipe.htm'></iframe>"
+                      "</body></html>"));
+    const QString pipe = help.filePath(QStringLiteral("Content/pipe.htm"));
+    QVERIFY(QDir(help.path()).mkpath(QStringLiteral("Content")));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    ViewerProcess viewer;
+    QVERIFY(startViewer(
+        viewer, viewer.hostArguments(QUrl::fromLocalFile(help.filePath(QStringLiteral("Default.htm"))).toString()),
+        false));
+    const auto refusals = [&viewer] {
+        return viewer.logLines().filter(QStringLiteral("Refused to show the URL, not a regular file")).size();
+    };
+    // The frame first, then the host's topic.
+    QVERIFY2(waitUntil([&] { return refusals() == 1; }, exitTimeoutMs),
+             qPrintable(viewer.logLines().join(QLatin1Char('\n'))));
+    const QString url = QUrl::fromLocalFile(pipe).toString(QUrl::FullyEncoded);
+    viewer.send(R"({"command":{"showUrl":")" + url.toUtf8() + "\"}}\n");
+    QVERIFY2(waitUntil([&] { return refusals() == 2; }, exitTimeoutMs),
+             qPrintable(viewer.logLines().join(QLatin1Char('\n'))));
+    QVERIFY(viewer.requestClose());
+    QVERIFY(viewer.waitForExit(exitTimeoutMs));
+    QVERIFY2(endedAsClose(viewer), qPrintable(viewer.logLines().join(QLatin1Char('\n'))));
 }
 
 HELPVIEWER_TEST_MAIN(ViewerLifetimeTest)

@@ -6,6 +6,8 @@
 
 #include <QAccessible>
 #include <QCursor>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -22,6 +24,8 @@ constexpr int pointerTimeout = 5000;
 constexpr int quietPeriodMs = 300;
 
 const QString waitingSentence = QStringLiteral("A topic for your current context is waiting: %1");
+// When the host has shown another topic since the held one came.
+const QString earlierSentence = QStringLiteral("An earlier topic is still waiting: %1");
 
 void letEventsRun(int ms)
 {
@@ -134,9 +138,11 @@ void WaitingTopicTest::init()
 
 void WaitingTopicTest::bar_followsTheHeldId_data()
 {
-    // Steps: "in", "out" (the pointer), "id N", "force N", "sticky on", "sticky off" (the toolbar action), "show",
-    // "close" (the bar's buttons); checks: "bar N <title>" (the bar is up, announcing N by that title), "bar -"
-    // (no bar), "held N" / "held -". "> N" after a step: that topic is shown by it; otherwise the page stays.
+    // Steps: "in", "out" (the pointer), "id N", "force N", "pair N" (N forced, then N unforced, in one go), "sticky
+    // on", "sticky off" (the toolbar action), "show", "close" (the bar's buttons); checks: "bar N <title>" (the bar
+    // is up, announcing N by that title), "earlier N <title>" (the same, for a topic older than the one shown),
+    // "bar -" (no bar), "held N" / "held -". "> N" after a step: that topic is shown by it; otherwise the page
+    // stays.
     QTest::addColumn<QStringList>("steps");
 
     QTest::newRow("sticky: held outside, a newer id replaces it")
@@ -150,25 +156,32 @@ void WaitingTopicTest::bar_followsTheHeldId_data()
         QStringLiteral("sticky on"),  QStringLiteral("id 1005"),    QStringLiteral("bar 1005 Keyboard Shortcuts"),
         QStringLiteral("sticky off"), QStringLiteral("out"),        QStringLiteral("bar 1005 Keyboard Shortcuts"),
         QStringLiteral("in"),         QStringLiteral("out > 1005"), QStringLiteral("bar -")};
-    QTest::newRow("show: shown now as a forced id, kept held") << QStringList{
+    QTest::newRow("show: shown now, and held no more") << QStringList{
         QStringLiteral("in"),          QStringLiteral("id 1003"), QStringLiteral("bar 1003 The Workspace"),
-        QStringLiteral("show > 1003"), QStringLiteral("bar -"),   QStringLiteral("held 1003"),
-        QStringLiteral("id 1003"),     QStringLiteral("bar -"),   QStringLiteral("out"),
-        QStringLiteral("held -"),      QStringLiteral("bar -")};
-    QTest::newRow("force: another id leaves the bar, the held one takes it")
+        QStringLiteral("show > 1003"), QStringLiteral("bar -"),   QStringLiteral("held -"),
+        QStringLiteral("out"),         QStringLiteral("held -"),  QStringLiteral("in"),
+        QStringLiteral("id 1003"),     QStringLiteral("bar -"),   QStringLiteral("held 1003")};
+    QTest::newRow("force: another id leaves the bar for the earlier topic, the held one ends the hold")
         << QStringList{QStringLiteral("in"),
                        QStringLiteral("id 1003"),
                        QStringLiteral("force 1004 > 1004"),
-                       QStringLiteral("bar 1003 The Workspace"),
-                       QStringLiteral("force 1003 > 1003"),
+                       QStringLiteral("earlier 1003 The Workspace"),
+                       QStringLiteral("id 1005"),
+                       QStringLiteral("bar 1005 Keyboard Shortcuts"),
+                       QStringLiteral("force 1005 > 1005"),
                        QStringLiteral("bar -"),
-                       QStringLiteral("held 1003")};
+                       QStringLiteral("held -")};
+    QTest::newRow("pair: the topic on screen is not announced")
+        << QStringList{QStringLiteral("in"), QStringLiteral("pair 1002 > 1002"), QStringLiteral("bar -"),
+                       QStringLiteral("held 1002")};
+    // The topic on screen is not announced again, held or not.
     QTest::newRow("close: the id stays held, only a newer one brings the bar back") << QStringList{
         QStringLiteral("in"),    QStringLiteral("id 1006"),    QStringLiteral("close"),
         QStringLiteral("bar -"), QStringLiteral("held 1006"),  QStringLiteral("id 1006"),
         QStringLiteral("bar -"), QStringLiteral("id 1007"),    QStringLiteral("bar 1007 Joining and Editing Walls"),
         QStringLiteral("close"), QStringLiteral("out > 1007"), QStringLiteral("held -"),
-        QStringLiteral("in"),    QStringLiteral("id 1007"),    QStringLiteral("bar 1007 Joining and Editing Walls")};
+        QStringLiteral("in"),    QStringLiteral("id 1007"),    QStringLiteral("bar -"),
+        QStringLiteral("id 1006"), QStringLiteral("bar 1006 Drawing Walls")};
 }
 
 void WaitingTopicTest::bar_followsTheHeldId()
@@ -194,6 +207,9 @@ void WaitingTopicTest::bar_followsTheHeldId()
             viewer.panel->showId(argument.toInt(), false);
         } else if (verb == QLatin1String("force")) {
             viewer.panel->showId(argument.toInt(), true);
+        } else if (verb == QLatin1String("pair")) {
+            viewer.panel->showId(argument.toInt(), true);
+            viewer.panel->showId(argument.toInt(), false);
         } else if (verb == QLatin1String("sticky")) {
             QCOMPARE(viewer.stickyAction()->isChecked(), argument != QLatin1String("on"));
             viewer.stickyAction()->trigger();
@@ -206,7 +222,7 @@ void WaitingTopicTest::bar_followsTheHeldId()
         } else if (verb == QLatin1String("held")) {
             QVERIFY2(heldText(viewer.panel->getPendingHelpId()) == argument, where.constData());
             continue;
-        } else if (verb == QLatin1String("bar")) {
+        } else if (verb == QLatin1String("bar") || verb == QLatin1String("earlier")) {
             if (argument == QLatin1String("-")) {
                 QVERIFY2(viewer.barHidden(), where.constData());
                 continue;
@@ -214,7 +230,8 @@ void WaitingTopicTest::bar_followsTheHeldId()
             const QString title = words.mid(2).join(QLatin1Char(' '));
             QVERIFY2(viewer.bar() && viewer.bar()->isVisible(), where.constData());
             QVERIFY2(heldText(viewer.bar()->waitingHelpId()) == argument, where.constData());
-            QCOMPARE(viewer.bar()->message(), waitingSentence.arg(title));
+            QCOMPARE(viewer.bar()->message(),
+                     (verb == QLatin1String("bar") ? waitingSentence : earlierSentence).arg(title));
             QVERIFY2(viewer.shownText().contains(title), qPrintable(viewer.shownText()));
             // Over the top of the page, which keeps its place and size: the text does not move.
             QCOMPARE(viewer.view->geometry(), viewer.viewArea);
@@ -245,6 +262,9 @@ void WaitingTopicTest::bar_namesTitledAndUntitledTopics_data()
     QTest::newRow("untitled: the link path") << 2 << "Walls/Untitled.htm";
     QTest::newRow("no file: the link path") << 3 << "Walls/Gone.htm";
     QTest::newRow("not in the alias map: the default page") << 4 << "Temporary Help";
+    // Files outside the help are not read, not even for their titles.
+    QTest::newRow("climbing out: the file name only") << 5 << "Secret.htm";
+    QTest::newRow("link inside to outside: the file name only") << 6 << "away.htm";
 }
 
 void WaitingTopicTest::bar_namesTitledAndUntitledTopics()
@@ -253,7 +273,10 @@ void WaitingTopicTest::bar_namesTitledAndUntitledTopics()
     QFETCH(QString, name);
 
     QTemporaryDir help;
-    QVERIFY(help.isValid());
+    QTemporaryDir outside;
+    QVERIFY(help.isValid() && outside.isValid());
+    const QString secret = outside.filePath(QStringLiteral("Secret.htm"));
+    QVERIFY(writeFile(secret, "<html><head><title>Outside Secret</title></head></html>"));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Default.htm")),
                       "<html><head><title>Temporary Help</title></head><body>Help</body></html>"));
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/Walls/Titled.htm")),
@@ -263,7 +286,10 @@ void WaitingTopicTest::bar_namesTitledAndUntitledTopics()
     QVERIFY(
         writeFile(help.filePath(QStringLiteral("Data/Alias.xml")),
                   "<A><Map Link='Walls/Titled.htm' ResolvedId='1'/><Map Link='Walls/Untitled.htm#Top' ResolvedId='2'/>"
-                  "<Map Link='Walls/Gone.htm' ResolvedId='3'/></A>"));
+                  "<Map Link='Walls/Gone.htm' ResolvedId='3'/><Map Link='"
+                      + QDir(help.filePath(QStringLiteral("Content"))).relativeFilePath(secret).toUtf8()
+                      + "' ResolvedId='5'/><Map Link='Walls/away.htm' ResolvedId='6'/></A>"));
+    QVERIFY(QFile::link(secret, help.filePath(QStringLiteral("Content/Walls/away.htm"))));
     QSettings().setValue(SettingsKeys::preventDynamicUpdates(), true);
 
     Viewer viewer(QUrl::fromLocalFile(help.filePath(QStringLiteral("Default.htm"))));

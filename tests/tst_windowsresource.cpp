@@ -1,5 +1,6 @@
 #include "core/AppInfo.h"
 #include "TestMain.h"
+#include "TestTools.h"
 
 #include <QFile>
 #include <QImage>
@@ -7,7 +8,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QtEndian>
 
 #include <algorithm>
@@ -297,14 +297,7 @@ void WindowsResourceTest::manifest_requestsAsInvoker()
     const Resource *manifest = findResource(resources, QString::number(manifestType), QStringLiteral("1"));
     QVERIFY2(manifest, "no process manifest (resource 1 of type 24)");
 
-    QXmlStreamReader xml(manifest->data);
-    QString level;
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("requestedExecutionLevel"))
-            level = xml.attributes().value(QLatin1String("level")).toString();
-    }
-    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
-    QCOMPARE(level, QStringLiteral("asInvoker"));
+    QCOMPARE(manifestExecutionLevel(manifest->data), QStringLiteral("asInvoker"));
 }
 
 HELPVIEWER_TEST_GUILESS_MAIN(WindowsResourceTest)

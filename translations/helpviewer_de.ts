@@ -302,6 +302,10 @@
 <context>
     <name>WaitingTopicBar</name>
     <message>
+        <source>An earlier topic is still waiting: %1</source>
+        <translation>Ein früheres Thema wartet noch: %1</translation>
+    </message>
+    <message>
         <source>A topic for your current context is waiting: %1</source>
         <translation>Ein Thema zu Ihrem aktuellen Kontext wartet: %1</translation>
     </message>

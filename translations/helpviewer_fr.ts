@@ -302,6 +302,10 @@
 <context>
     <name>WaitingTopicBar</name>
     <message>
+        <source>An earlier topic is still waiting: %1</source>
+        <translation>Un sujet précédent attend encore : %1</translation>
+    </message>
+    <message>
         <source>A topic for your current context is waiting: %1</source>
         <translation>Un sujet pour votre contexte actuel attend : %1</translation>
     </message>

@@ -36,5 +36,5 @@ void InputListener::receivedData()
         qDebug() << "Received signal that data is ready to be read, but socket is invalid.";
         return;
     }
-    emit inputReceived(decoder.decode(socket.readAll()));
+    emit inputReceived(socket.readAll());
 }

@@ -2,10 +2,12 @@
 
 #include <QHostAddress>
 #include <QObject>
-#include <QStringDecoder>
+#include <QByteArray>
 #include <QTcpSocket>
 
-// The viewer's end of the host's command channel: reads what the host writes, never writes back.
+// The viewer's end of the host's command channel: reads what the host writes, never writes back. The bytes are handed
+// on as they come: the host writes UTF-8 on every platform, and the parser frames the stream on its bytes before it
+// decodes a line, so a character that the transport cuts in two is never split.
 class InputListener final : public QObject
 {
     Q_OBJECT
@@ -17,12 +19,10 @@ public:
     void receivedData();
 
 signals:
-    void inputReceived(QString input);
+    void inputReceived(QByteArray input);
     // The host closed the connection or went away.
     void connectionEnded();
 
 private:
     QTcpSocket socket;
-    // Stateful, so a character whose bytes arrive in two reads is decoded whole.
-    QStringDecoder decoder{QStringDecoder::System};
 };

@@ -7,8 +7,17 @@
 #include <functional>
 
 // Reads the Map elements of an alias map file as the viewer takes them, one by one and in file order, so that the
-// viewer's map and the help-set checker see the very same entries.
+// viewer's map and the help-set checker see the very same entries. Only a regular file is read, and only so much of
+// it that no file can fill memory: its first maxFileBytes, runs without markup (the XML reader holds a
+// token whole), links no longer than a path.
 namespace AliasFileReader {
+
+// Far beyond any help's alias map (a million entries take about 70 MB), and a bound on what one file can take.
+constexpr qint64 maxFileBytes = 128 * 1024 * 1024;
+// The XML reader holds a token whole (a text run, a tag with its attributes), in UTF-16; a Map element is a line.
+constexpr qint64 maxBytesWithoutMarkup = 1024 * 1024;
+// The longest path Windows knows; a link to a topic is shorter still.
+constexpr qsizetype maxLinkLength = 32767;
 
 // A Map element with both attributes. The views are valid only during the call.
 struct Entry
@@ -32,8 +41,10 @@ enum class Status
 {
     Read, // to the end of the document
     Missing,
+    NotRegular, // a FIFO, a device or a socket: as good as missing, and never waited for
     Unopenable,
-    ParseError, // the entries before the error were delivered
+    ParseError, // the entries before the error were delivered; malformed UTF-8 is one
+    Bounded, // the read stopped at a bound (errorString says which); the entries before it were delivered
     Cancelled,
 };
 

@@ -33,16 +33,27 @@ CSHIdMapper::Table CSHIdMapper::readAliasFile(const QString &defaultPagePath, co
     table.contentFolderUrl = QUrl::fromLocalFile(helpFolder + QStringLiteral("/Content/")).toString(QUrl::FullyEncoded);
 
     const QString aliasFilePath = AliasFileReader::pathInHelpFolder(helpFolder);
+    qsizetype overlongLinks = 0;
     const AliasFileReader::Result result = AliasFileReader::read(
         aliasFilePath,
         [&table](const AliasFileReader::Entry &entry) {
             table.entries.push_back({entry.id, quint32(entry.link.size()), table.links.size()});
             table.links += entry.link;
         },
-        {}, &cancelled);
+        [&overlongLinks](qint64, AliasFileReader::Skip reason) {
+            if (reason == AliasFileReader::Skip::LinkTooLong)
+                ++overlongLinks;
+        },
+        &cancelled);
+    if (overlongLinks > 0)
+        qDebug() << "Skipped" << overlongLinks << "entries of the alias file '" << aliasFilePath
+                 << "' whose Link is longer than" << AliasFileReader::maxLinkLength << "characters.";
     switch (result.status) {
     case AliasFileReader::Status::Missing:
         qDebug() << "Could not populate Id map. The file '" << aliasFilePath << "' does not exist.";
+        return Table();
+    case AliasFileReader::Status::NotRegular:
+        qDebug() << "Could not populate Id map. The file '" << aliasFilePath << "' is not a regular file.";
         return Table();
     case AliasFileReader::Status::Unopenable:
         qDebug() << "Could not open file '" << aliasFilePath;
@@ -51,6 +62,9 @@ CSHIdMapper::Table CSHIdMapper::readAliasFile(const QString &defaultPagePath, co
         return Table();
     case AliasFileReader::Status::ParseError:
         qDebug() << "Could not parse file '" << aliasFilePath << "': " << result.errorString;
+        break;
+    case AliasFileReader::Status::Bounded:
+        qDebug() << "Stopped reading the alias file '" << aliasFilePath << "':" << result.errorString;
         break;
     case AliasFileReader::Status::Read:
         break;
@@ -86,10 +100,13 @@ const QUrl &CSHIdMapper::getTopicUrl(int helpId) const
                                         [](const Entry &entry, int id) { return entry.id < id; });
     if (found == map.entries.end() || found->id != helpId)
         return defaultUrl;
-    QString text = map.contentFolderUrl;
-    text += QStringView(map.links).sliced(found->linkStart, found->linkLength);
-    topicUrl = QUrl(text, QUrl::TolerantMode);
-    return topicUrl;
+    const auto [made, isNew] = madeUrls.try_emplace(helpId);
+    if (isNew) {
+        QString text = map.contentFolderUrl;
+        text += QStringView(map.links).sliced(found->linkStart, found->linkLength);
+        made->second = QUrl(text, QUrl::TolerantMode);
+    }
+    return made->second;
 }
 
 std::size_t CSHIdMapper::size() const

@@ -5,11 +5,13 @@
 
 #include <atomic>
 #include <future>
+#include <unordered_map>
 #include <vector>
 
 // The help folder's alias map: help id to the file URL of its topic, read once from Data/Alias.xml. The file is
 // read on a thread of its own, started by the constructor, so that the first frame need not wait for it; the first
-// lookup waits for the read if it has not finished.
+// lookup waits for the read if it has not finished. Only a regular file is read, and only so much of it (its size,
+// a run without markup, a link's length) that no file can fill memory; what is skipped is logged.
 class CSHIdMapper final
 {
 public:
@@ -17,9 +19,9 @@ public:
     ~CSHIdMapper();
     Q_DISABLE_COPY_MOVE(CSHIdMapper)
 
-    // The topic of the id, or the default page URL when the map lacks the id. A topic's URL is made anew on each
-    // lookup, so the reference stays valid only until the next lookup on this mapper: copy it to keep it. Any
-    // thread may look up, but one at a time.
+    // The topic of the id, or the default page URL when the map lacks the id. The reference stays valid as long as
+    // the mapper: a topic's URL is made at its id's first lookup and kept. Any thread may look up, but one at a
+    // time.
     const QUrl &getTopicUrl(int helpId) const;
 
     // Waits for the read, as a lookup does.
@@ -46,5 +48,6 @@ private:
     QUrl defaultUrl;
     std::atomic<bool> cancelled{false};
     std::shared_future<Table> loaded;
-    mutable QUrl topicUrl;
+    // The URLs of the ids looked up so far; nodes, so that a reference handed out stays where it is.
+    mutable std::unordered_map<int, QUrl> madeUrls;
 };

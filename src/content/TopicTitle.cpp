@@ -1,5 +1,7 @@
 #include "content/TopicTitle.h"
 
+#include "core/TextEncodings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -235,14 +237,6 @@ QByteArray metaCharset(const QByteArray &head)
     return QByteArray();
 }
 
-QString decodeWith(const char *encoding, QByteArrayView bytes)
-{
-    QStringDecoder decoder(encoding);
-    if (!decoder.isValid())
-        return QString::fromLatin1(bytes);
-    return decoder.decode(bytes);
-}
-
 // Old labels that browsers read as windows-1252, which has printable characters where Latin-1 has controls.
 bool meansWindows1252(const QByteArray &label)
 {
@@ -255,9 +249,9 @@ QString decodeHead(const QByteArray &head)
     if (head.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(head.mid(3));
     if (head.startsWith("\xFF\xFE"))
-        return decodeWith("UTF-16LE", QByteArrayView(head).sliced(2));
+        return QStringDecoder(QStringConverter::Utf16LE).decode(QByteArrayView(head).sliced(2));
     if (head.startsWith("\xFE\xFF"))
-        return decodeWith("UTF-16BE", QByteArrayView(head).sliced(2));
+        return QStringDecoder(QStringConverter::Utf16BE).decode(QByteArrayView(head).sliced(2));
 
     QByteArray label = metaCharset(head);
     // Bytes that could be read for the meta element are no UTF-16, whatever it says.
@@ -265,14 +259,16 @@ QString decodeHead(const QByteArray &head)
         label = "utf-8";
     if (meansWindows1252(label))
         label = "windows-1252";
-    if (!label.isEmpty() && QStringDecoder(label.constData()).isValid())
-        return decodeWith(label.constData(), head);
+    if (!label.isEmpty()) {
+        if (std::optional<QString> text = TextEncodings::decode(label, head))
+            return *text;
+    }
 
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(head);
     if (!utf8.hasError())
         return text;
-    return decodeWith("windows-1252", head);
+    return TextEncodings::fromWindows1252(head);
 }
 
 } // namespace

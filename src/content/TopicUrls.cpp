@@ -11,17 +11,34 @@ namespace {
 // Written and read only here, so that every id written reads back.
 const QLatin1String helpIdKey("cshid=");
 
-// Decoded fully: a topic path handed over as URL text arrives with its anchor's '#' (and any '%') escaped.
+// Decoded fully: the engine may hand an unreserved character of the id over escaped.
 QString fragmentHead(const QUrl &url)
 {
     return url.fragment(QUrl::FullyDecoded).split(QLatin1Char('?'), Qt::KeepEmptyParts).first();
 }
 
-// The folder of the page's local file. A page that is no file (an engine page such as about:blank) has no folder
-// of its own; topics named in its fragment are taken from the help folder, the default page's.
-QString pageFolder(const QUrl &url, const QUrl &defaultUrl)
+// The topic path that the default page's fragment names: up to a '?' as the URL carries it, or a '#'. The engine
+// hands a second number sign over escaped, so an escaped one ends the path too, unless the file whose name runs on
+// past it is there. Escaped, a '?' or '%' is part of the name: the path is decoded only once it has been cut.
+QString topicPathInFragment(const QUrl &url, const QString &contentFolder)
 {
-    return QFileInfo(TopicUrls::localFileUrl(url.isLocalFile() ? url : defaultUrl).toLocalFile()).dir().path();
+    const QString fragment = url.fragment(QUrl::PrettyDecoded);
+    static const QRegularExpression separators(QStringLiteral("[?#]"));
+    const QString path = QUrl::fromPercentEncoding(fragment.left(fragment.indexOf(separators)).toUtf8());
+    const qsizetype firstNumberSign = path.indexOf(QLatin1Char('#'));
+    if (firstNumberSign < 0)
+        return path;
+    // The longest name that is there, else the anchor's reading.
+    for (qsizetype end = path.size(); end > firstNumberSign; end = path.lastIndexOf(QLatin1Char('#'), end - 1)) {
+        if (QFileInfo(contentFolder + path.left(end)).isFile())
+            return path.left(end);
+    }
+    return path.left(firstNumberSign);
+}
+
+QString folderOf(const QUrl &fileUrl)
+{
+    return QFileInfo(fileUrl.toLocalFile()).dir().path();
 }
 
 QUrl withoutFragment(const QUrl &url)
@@ -29,10 +46,14 @@ QUrl withoutFragment(const QUrl &url)
     return TopicUrls::localFileUrl(url.adjusted(QUrl::RemoveFragment));
 }
 
+QString contentFolderOf(const QString &folder)
+{
+    return folder + QDir::separator() + QStringLiteral("Content") + QDir::separator();
+}
+
 QUrl fileUnderContent(const QString &folder, const QString &relativePath)
 {
-    const QString joined = folder + QDir::separator() + QStringLiteral("Content") + QDir::separator() + relativePath;
-    return QUrl::fromLocalFile(QDir::cleanPath(joined));
+    return QUrl::fromLocalFile(QDir::cleanPath(contentFolderOf(folder) + relativePath));
 }
 
 } // namespace
@@ -60,18 +81,19 @@ std::optional<int> helpIdInUrl(const QUrl &url)
 
 QUrl currentTopicUrl(const QUrl &pageUrl, const QUrl &defaultPageUrl, const CSHIdMapper &aliasMap)
 {
-    const QString folder = pageFolder(pageUrl, defaultPageUrl);
-    if (pageUrl.hasFragment()) {
-        if (const std::optional<int> helpId = helpIdInUrl(pageUrl))
-            return aliasMap.getTopicUrl(*helpId);
-        const QString topicPath = fragmentHead(pageUrl).split(QLatin1Char('#'), Qt::KeepEmptyParts).first();
-        // Else the folder itself would be the topic, and its file listing the output.
-        if (!topicPath.isEmpty())
-            return fileUnderContent(folder, topicPath);
-    }
-    if (withoutFragment(pageUrl) == withoutFragment(defaultPageUrl))
-        return fileUnderContent(folder, QStringLiteral("_TitlePage.htm"));
-    return withoutFragment(pageUrl);
+    const QUrl page = withoutFragment(pageUrl);
+    // Only the default page names its topic in its fragment; on any other page the fragment is an anchor in it.
+    if (page != withoutFragment(defaultPageUrl))
+        return page;
+    if (const std::optional<int> helpId = helpIdInUrl(pageUrl))
+        return aliasMap.getTopicUrl(*helpId);
+    const QString folder = folderOf(page);
+    // Else the folder itself would be the topic, and its file listing the output.
+    if (const QString topicPath = topicPathInFragment(pageUrl, contentFolderOf(folder)); !topicPath.isEmpty())
+        return fileUnderContent(folder, topicPath);
+    const QUrl titlePage = fileUnderContent(folder, QStringLiteral("_TitlePage.htm"));
+    // A help set need not have a title page: the default page is its own then.
+    return QFileInfo(titlePage.toLocalFile()).isFile() ? titlePage : page;
 }
 
 QUrl localFileUrl(const QUrl &url)

@@ -17,9 +17,9 @@ QUrl helpIdUrl(const QUrl &defaultPageUrl, int helpId);
 // give 0.
 std::optional<int> helpIdInUrl(const QUrl &url);
 
-// The topic file behind the page on screen, for loading on its own: the alias map's topic for a help id, the file
-// under Content that a fragment names, the title page for the bare default page, else the page itself. An empty
-// fragment, or one that names no topic, counts as none.
+// The topic file behind the page on screen, for loading on its own. On the default page: the alias map's topic for a
+// help id, the file under Content that the fragment names, else the title page (the default page itself when the
+// help has none). Any other page is its own topic: its fragment is an anchor in it.
 QUrl currentTopicUrl(const QUrl &pageUrl, const QUrl &defaultPageUrl, const CSHIdMapper &aliasMap);
 
 // A file URL whose host is localhost names this machine: the same URL without the host. Others are returned as

@@ -1,6 +1,7 @@
 #include "output/OutputController.h"
 
 #include "output/ExportNotice.h"
+#include "webview/HelpViewerWebEnginePage.h"
 #include "webview/HelpViewerWidget.h"
 
 #include <QAction>
@@ -20,8 +21,10 @@ OutputController::OutputController(QWidget *panel, HelpViewerWidget *view, Outpu
     , exportPdfAction(exportPdfAction)
 {
     setObjectName(QStringLiteral("outputController"));
-    if (QWebEnginePage *page = view ? view->page() : nullptr)
-        connect(page, &QWebEnginePage::printRequested, this, &OutputController::handlePagePrintRequested);
+    // A page prints only in answer to the reader's click or key; its other requests end at the page.
+    if (auto *page = view ? qobject_cast<HelpViewerWebEnginePage *>(view->page()) : nullptr)
+        connect(page, &HelpViewerWebEnginePage::printRequestedByReader, this,
+                &OutputController::handlePagePrintRequested);
 }
 
 // A running job outlives the window: it owns its printer and view, and the process waits for it.

@@ -1,5 +1,6 @@
 #include "panel/HelpViewerPanel.h"
 
+#include "content/HelpFolder.h"
 #include "content/TopicTitle.h"
 #include "content/TopicUrls.h"
 #include "core/Settings.h"
@@ -84,6 +85,7 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
         bar->setVisible(true);
     connect(webView, &QWebEngineView::loadFinished, this, &HelpViewerPanel::buildHiddenBars,
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    connect(webView, &QWebEngineView::urlChanged, this, &HelpViewerPanel::handleViewUrlChanged);
 
     connect(this, &HelpViewerPanel::mouseMoveReceived, this, &HelpViewerPanel::handleMouseMoveReceived);
     // Where no global pointer position is to be had, the poller sees no leave: the windows' own events tell it.
@@ -117,15 +119,48 @@ HelpViewerActions *HelpViewerPanel::getViewerActions() const
 void HelpViewerPanel::updateWaitingTopic()
 {
     const std::optional<int> held = displayPolicy.getPendingHelpId();
-    if (!held) {
+    if (!held || held == shownHelpId) {
         if (waitingTopicBar)
             waitingTopicBar->clearWaitingTopic();
         return;
     }
-    // Named once per id: the file is read only when the id held changes.
     WaitingTopicBar *bar = ensureWaitingTopicBar();
-    if (bar && webView && bar->waitingHelpId() != held)
-        bar->setWaitingTopic(*held, TopicTitle::topicName(idMapper.getTopicUrl(*held), webView->getDefaultUrl()));
+    if (!bar || !webView)
+        return;
+    const WaitingTopicBar::Wording wording = displayPolicy.heldIdIsOlderThanShown()
+        ? WaitingTopicBar::Wording::EarlierTopic
+        : WaitingTopicBar::Wording::CurrentContext;
+    // Named once per id: the file is read only when the id held changes.
+    if (bar->waitingHelpId() != held)
+        bar->setWaitingTopic(*held, waitingTopicName(idMapper.getTopicUrl(*held), webView->getDefaultUrl()),
+                             wording);
+    else
+        bar->setWording(wording);
+}
+
+void HelpViewerPanel::showTopicOfId(int id)
+{
+    if (!webView)
+        return;
+    shownHelpId = id;
+    webView->loadTopicForId(id);
+}
+
+void HelpViewerPanel::handleViewUrlChanged(const QUrl &url)
+{
+    // Another page is on screen now: a held id of the topic that was there is worth naming again.
+    if (!shownHelpId || TopicUrls::helpIdInUrl(url) == shownHelpId)
+        return;
+    shownHelpId.reset();
+    updateWaitingTopic();
+}
+
+QString HelpViewerPanel::waitingTopicName(const QUrl &topicUrl, const QUrl &defaultPageUrl)
+{
+    // A file outside the help folder is not read, not even for its title: it is named by what the alias map says.
+    if (topicUrl.isLocalFile() && !HelpFolder::ofDefaultPage(defaultPageUrl).contains(topicUrl))
+        return topicUrl.fileName();
+    return TopicTitle::topicName(topicUrl, defaultPageUrl);
 }
 
 WaitingTopicBar *HelpViewerPanel::ensureWaitingTopicBar()
@@ -133,7 +168,11 @@ WaitingTopicBar *HelpViewerPanel::ensureWaitingTopicBar()
     if (waitingTopicBar || !webView)
         return waitingTopicBar;
     waitingTopicBar = new WaitingTopicBar(webView);
-    connect(waitingTopicBar, &WaitingTopicBar::showRequested, this, [this](int id) { showId(id, true); });
+    connect(waitingTopicBar, &WaitingTopicBar::showRequested, this, [this] {
+        if (const std::optional<int> held = displayPolicy.showHeld())
+            showTopicOfId(*held);
+        updateWaitingTopic();
+    });
     return waitingTopicBar;
 }
 
@@ -153,11 +192,8 @@ void HelpViewerPanel::showId(int id, bool force)
     // Without a view the id is dropped, not held back.
     if (!webView)
         return;
-    if (const std::optional<int> shown = displayPolicy.showId(id, force)) {
-        webView->loadTopicForId(*shown);
-        if (waitingTopicBar)
-            waitingTopicBar->topicShown(*shown);
-    }
+    if (const std::optional<int> shown = displayPolicy.showId(id, force))
+        showTopicOfId(*shown);
     updateWaitingTopic();
 }
 
@@ -172,9 +208,8 @@ void HelpViewerPanel::followPointer()
     if (!parentWidget())
         return;
     const bool inside = pointerPresence->isPointerOverWindow();
-    const std::optional<int> due = displayPolicy.pointerMoved(inside);
-    if (due && webView)
-        webView->loadTopicForId(*due);
+    if (const std::optional<int> due = displayPolicy.pointerMoved(inside))
+        showTopicOfId(*due);
     updateWaitingTopic();
 }
 

@@ -69,6 +69,9 @@ private:
     // Reads where the pointer is now and shows a held id that has become due.
     void followPointer();
     void updateWaitingTopic();
+    void showTopicOfId(int id);
+    void handleViewUrlChanged(const QUrl &url);
+    static QString waitingTopicName(const QUrl &topicUrl, const QUrl &defaultPageUrl);
     // The bars are built when first needed; null without a view.
     SearchWidget *ensureSearchWidget();
     AddressWidget *ensureAddressWidget();
@@ -87,5 +90,8 @@ private:
     QPointer<OutputController> outputController;
     PointerPresence *pointerPresence = nullptr;
     DisplayPolicy displayPolicy;
+    // The id whose topic the view was last asked for, while the view is still at that id's URL: the waiting bar
+    // names no topic that is on screen already.
+    std::optional<int> shownHelpId;
     CSHIdMapper idMapper;
 };

@@ -105,12 +105,15 @@ WaitingTopicBar::WaitingTopicBar(QWidget *overlaid)
 
 WaitingTopicBar::~WaitingTopicBar() = default;
 
-void WaitingTopicBar::setWaitingTopic(int id, const QString &topicName)
+void WaitingTopicBar::setWaitingTopic(int id, const QString &topicName, Wording newWording)
 {
-    if (helpId == id)
+    if (helpId == id) {
+        setWording(newWording);
         return;
+    }
     helpId = id;
     name = topicName;
+    wording = newWording;
     updateText();
     followOverlaid();
     show();
@@ -126,15 +129,27 @@ void WaitingTopicBar::clearWaitingTopic()
     hide();
 }
 
-void WaitingTopicBar::topicShown(int id)
+void WaitingTopicBar::setWording(Wording newWording)
 {
-    if (helpId == id)
-        hide();
+    if (wording == newWording)
+        return;
+    wording = newWording;
+    updateText();
+    if (!isVisible())
+        return;
+    QAccessibleEvent announcement(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&announcement);
+}
+
+QString WaitingTopicBar::sentence() const
+{
+    return wording == Wording::EarlierTopic ? tr("An earlier topic is still waiting: %1")
+                                            : tr("A topic for your current context is waiting: %1");
 }
 
 QString WaitingTopicBar::message() const
 {
-    return tr("A topic for your current context is waiting: %1").arg(name);
+    return sentence().arg(name);
 }
 
 bool WaitingTopicBar::eventFilter(QObject *watched, QEvent *event)
@@ -195,7 +210,7 @@ void WaitingTopicBar::followOverlaid()
 // The name gives way, elided, when the window is narrow; the sentence around it stays whole.
 void WaitingTopicBar::updateText()
 {
-    const QString sentence = tr("A topic for your current context is waiting: %1");
+    const QString sentence = this->sentence();
     QFont bold = messageLabel->font();
     bold.setBold(true);
     const int room = messageLabel->width() - messageLabel->fontMetrics().horizontalAdvance(sentence.arg(QString()));

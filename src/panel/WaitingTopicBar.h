@@ -17,17 +17,25 @@ class WaitingTopicBar final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WaitingTopicBar)
 public:
+    // How the bar speaks of the held topic: the one for the reader's current context, or one that came before the
+    // topic that the host has shown since.
+    enum class Wording
+    {
+        CurrentContext,
+        EarlierTopic
+    };
+
     // The bar covers the top of `overlaid` and follows its geometry; both must have the same parent.
     explicit WaitingTopicBar(QWidget *overlaid);
     ~WaitingTopicBar() override;
 
     // The id held now and what its topic is called. A newer id opens the bar again; the one it announces already
     // leaves it as the reader left it.
-    void setWaitingTopic(int helpId, const QString &topicName);
-    // No id is held any more.
+    void setWaitingTopic(int helpId, const QString &topicName, Wording wording = Wording::CurrentContext);
+    // The same id, spoken of anew.
+    void setWording(Wording wording);
+    // No id is held any more, or its topic is on screen.
     void clearWaitingTopic();
-    // The held topic is on screen: the bar goes, and the same id held on does not bring it back.
-    void topicShown(int helpId);
 
     std::optional<int> waitingHelpId() const { return helpId; }
     // The sentence the bar says, with the topic's name in full.
@@ -44,6 +52,7 @@ protected:
 
 private:
     void retranslate();
+    QString sentence() const;
     void followOverlaid();
     void updateText();
 
@@ -53,4 +62,5 @@ private:
     QToolButton *closeButton = nullptr;
     std::optional<int> helpId;
     QString name;
+    Wording wording = Wording::CurrentContext;
 };

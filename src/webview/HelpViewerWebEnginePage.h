@@ -25,9 +25,21 @@ public:
     // view does not show goes to the desktop (when it may) without a click in the view. Returns false when the URL
     // is one for the view to load.
     bool handOverUnlessShown(const QUrl &url);
+    // Gives the URL to the desktop's handler, in the form the desktop may have.
+    static void handToDesktop(const QUrl &url);
+
+signals:
+    // The page asked to be printed in answer to the reader's click or key press; other print requests of a page
+    // are dropped.
+    void printRequestedByReader();
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame) override;
+    // Help has no use for a page's dialogs, and a page could hold the reader (and the host) with them: none is shown.
+    void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
+                          QString *result) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
                                   const QString &sourceID) override;
@@ -36,10 +48,21 @@ private slots:
     void handleLoadFinished(bool pageLoadedSuccessfully);
 
 private:
-    void noteReaderGesture(QObject *watched, const QEvent *event);
+    void noteReaderInput(QObject *watched, const QEvent *event);
+    bool refuseMainFrameNavigation(bool isMainFrame);
+    void handlePrintRequested();
+    // Logs the first of a page's dialogs or print requests; the rest of the same load are counted, and the count
+    // logged when the next load starts, so a page asking in a loop cannot fill the log.
+    void logRefused(const char *message, const QUrl &securityOrigin);
+    void handleLoadStarted();
+    bool isInView(QObject *watched) const;
 
     QString helpFolderPath;
     PageRequestInterceptor *requestInterceptor = nullptr;
     QElapsedTimer clock;
     ReaderGesture readerGesture;
+    int refusedSinceLoad = 0;
+    // The engine reports a refused navigation of the main frame as a failed load of the page on screen, which loaded
+    // fine: the refusal is logged instead.
+    bool mainFrameNavigationRefused = false;
 };

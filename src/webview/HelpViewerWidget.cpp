@@ -1,6 +1,8 @@
 #include "webview/HelpViewerWidget.h"
 
+#include "core/LogSink.h"
 #include "core/Settings.h"
+#include "platform/ProcessEnd.h"
 #include "webview/HelpViewerWebEnginePage.h"
 #include "webview/LinkTarget.h"
 #include "webview/NavigationPolicy.h"
@@ -14,6 +16,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineFindTextResult>
+#include <QWebEngineScript>
 #include <QWheelEvent>
 
 #include <utility>
@@ -40,6 +43,9 @@ HelpViewerWidget::HelpViewerWidget(QWidget *parent, const QUrl &defaultUrl)
     zoomLevelTimer->setInterval(zoomLevelLingerMs);
     connect(zoomLevelTimer, &QTimer::timeout, this, &HelpViewerWidget::handleZoomLevelLingered);
     connect(page(), &QWebEnginePage::linkHovered, this, &HelpViewerWidget::handleLinkHovered);
+    connect(page(), &QWebEnginePage::renderProcessTerminated, this, &HelpViewerWidget::handleRenderProcessTerminated);
+    // A finished load, even a failed one, is an answer of the renderer.
+    connect(this, &QWebEngineView::loadFinished, this, [this] { unansweredLoad.reset(); });
     // A new page under a resting pointer reports its own link, if any; the old target is gone.
     connect(this, &QWebEngineView::loadStarted, this, [this] { handleLinkHovered(QString()); });
     // The engine draws into a child that renders through OpenGL, made when the first page starts. A window shown
@@ -65,6 +71,11 @@ void HelpViewerWidget::loadDefaultTopic()
 
 void HelpViewerWidget::loadUrl(const QUrl &url)
 {
+    // Only the host asks for these; the view has nothing to show of them.
+    if (NavigationPolicy::isHostLinkForDesktop(url)) {
+        HelpViewerWebEnginePage::handToDesktop(url);
+        return;
+    }
     loadIfLoadable(url);
 }
 
@@ -101,6 +112,50 @@ void HelpViewerWidget::handOverOrLoad(const QUrl &url)
         helpPage && helpPage->handOverUnlessShown(url))
         return;
     load(url);
+    watchForStuckPage(url);
+}
+
+// A script that never ends holds the renderer, and with it every later load of the page: the host's topics would
+// never show. The page is asked for an answer; without one in time, its renderer is ended and the load made in a
+// fresh one.
+void HelpViewerWidget::watchForStuckPage(const QUrl &url)
+{
+    const bool probing = unansweredLoad.has_value();
+    unansweredLoad = url;
+    if (probing)
+        return;
+    const quint64 probe = ++loadProbe;
+    page()->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
+                          [view = QPointer<HelpViewerWidget>(this), probe](const QVariant &) {
+                              if (view && view->loadProbe == probe)
+                                  view->unansweredLoad.reset();
+                          });
+    QTimer::singleShot(unresponsivePageMs, this, [this, probe] { handleStuckPage(probe); });
+}
+
+void HelpViewerWidget::handleStuckPage(quint64 probe)
+{
+    if (probe != loadProbe || !unansweredLoad)
+        return;
+    loadAfterRestart = std::exchange(unansweredLoad, std::nullopt);
+    ++loadProbe;
+    qInfo() << "The page did not answer within" << unresponsivePageMs << "ms; its renderer is ended to load"
+            << LoggedUrl{*loadAfterRestart};
+    if (!endProcessAtOnce(page()->renderProcessPid())) {
+        load(*std::exchange(loadAfterRestart, std::nullopt));
+    }
+}
+
+void HelpViewerWidget::handleRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status,
+                                                     int exitCode)
+{
+    qInfo() << "The page's renderer ended, status" << int(status) << "exit code" << exitCode;
+    // Loading from within the engine's report is not supported: the load follows on the event loop.
+    if (loadAfterRestart)
+        QTimer::singleShot(0, this, [this] {
+            if (const std::optional<QUrl> url = std::exchange(loadAfterRestart, std::nullopt))
+                load(*url);
+        });
 }
 
 void HelpViewerWidget::setZoom(double zoomFactor)

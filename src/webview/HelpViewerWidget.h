@@ -28,9 +28,13 @@ public:
     static constexpr double zoomOutStep = 1.0 / 1.1;
     // How long the zoom level stays in view after a change back to 100 %.
     static constexpr int zoomLevelLingerMs = 1500;
+    // How long the page may take to answer, once the host or the reader has asked for a load, before its renderer
+    // counts as stuck (a script that never ends) and is replaced.
+    static constexpr int unresponsivePageMs = 3000;
 
     const QUrl &getDefaultUrl() const { return defaultUrl; }
     void loadDefaultTopic();
+    // The host's showUrl: a scheme of the host's own goes to the desktop, anything else is judged as the view's loads.
     void loadUrl(const QUrl &url);
     void loadTopicForId(int helpId);
     void setZoom(double zoomFactor);
@@ -62,6 +66,9 @@ private:
     void showZoomLevel(bool changed);
     void handleZoomLevelLingered();
     void handleLinkHovered(const QString &url);
+    void watchForStuckPage(const QUrl &url);
+    void handleStuckPage(quint64 probe);
+    void handleRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
 
     QUrl defaultUrl;
     // Engaged until the first load is made: the URL it will load, empty when nothing is to be loaded.
@@ -72,4 +79,9 @@ private:
     QPointer<ViewOverlay> linkTargetOverlay;
     QPointer<ViewOverlay> zoomLevelOverlay;
     QPointer<QTimer> zoomLevelTimer;
+    // The newest load asked for, while the page has not yet shown that it answers; its probe's number.
+    std::optional<QUrl> unansweredLoad;
+    quint64 loadProbe = 0;
+    // The load to make in the fresh renderer, once the stuck one has gone.
+    std::optional<QUrl> loadAfterRestart;
 };

@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QUrlQuery>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -27,10 +27,20 @@ bool isWebOrMailScheme(const QString &scheme)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
 }
 
+// Markup that a browser or an editor opens as a page may carry scripts of its own (HTML, SVG, XML with style
+// sheets): outside the folder the desktop is given inert documents only.
+bool isActiveMarkup(const QMimeType &type)
+{
+    const QString name = type.name();
+    return name == QLatin1String("text/html") || name.endsWith(QLatin1String("+xml"))
+        || name.endsWith(QLatin1String("/xml")) || type.inherits(QStringLiteral("application/xml"))
+        || type.inherits(QStringLiteral("text/html"));
+}
+
 // Documents by their MIME type: what a viewer shows rather than what a shell, an interpreter or an installer runs.
 bool isDocumentMimeType(const QMimeType &type)
 {
-    if (!type.isValid() || type.isDefault())
+    if (!type.isValid() || type.isDefault() || isActiveMarkup(type))
         return false;
     static const QStringList names = {
         QStringLiteral("application/pdf"),
@@ -39,8 +49,6 @@ bool isDocumentMimeType(const QMimeType &type)
         QStringLiteral("text/markdown"),
         QStringLiteral("text/rtf"),
         QStringLiteral("application/rtf"),
-        QStringLiteral("text/html"),
-        QStringLiteral("application/xhtml+xml"),
         QStringLiteral("application/msword"),
         QStringLiteral("application/vnd.ms-excel"),
         QStringLiteral("application/vnd.ms-powerpoint"),
@@ -78,26 +86,21 @@ bool isDocumentByNameAndContent(const QString &path)
 
 ProgramRules nativeProgramRules()
 {
-#ifdef Q_OS_WIN
-    return ProgramRules::Windows;
-#else
-    return ProgramRules::Unix;
-#endif
+    return HelpFolder::nativeRules();
 }
 
 bool hasWindowsDocumentSuffix(const QString &fileName)
 {
     static const QStringList documentSuffixes = {
-        QStringLiteral("pdf"),  QStringLiteral("txt"),  QStringLiteral("csv"),  QStringLiteral("rtf"),
-        QStringLiteral("htm"),  QStringLiteral("html"), QStringLiteral("png"),  QStringLiteral("jpg"),
-        QStringLiteral("jpeg"), QStringLiteral("gif"),  QStringLiteral("bmp"),  QStringLiteral("tif"),
-        QStringLiteral("tiff"), QStringLiteral("webp"), QStringLiteral("mp3"),  QStringLiteral("wav"),
-        QStringLiteral("wma"),  QStringLiteral("m4a"),  QStringLiteral("flac"), QStringLiteral("ogg"),
-        QStringLiteral("mp4"),  QStringLiteral("m4v"),  QStringLiteral("mov"),  QStringLiteral("avi"),
-        QStringLiteral("wmv"),  QStringLiteral("mkv"),  QStringLiteral("webm"), QStringLiteral("doc"),
-        QStringLiteral("docx"), QStringLiteral("xls"),  QStringLiteral("xlsx"), QStringLiteral("ppt"),
-        QStringLiteral("pptx"), QStringLiteral("odt"),  QStringLiteral("ods"),  QStringLiteral("odp"),
-        QStringLiteral("odg"),
+        QStringLiteral("pdf"),  QStringLiteral("txt"), QStringLiteral("csv"),  QStringLiteral("rtf"),
+        QStringLiteral("png"),  QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
+        QStringLiteral("bmp"),  QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("webp"),
+        QStringLiteral("mp3"),  QStringLiteral("wav"), QStringLiteral("wma"),  QStringLiteral("m4a"),
+        QStringLiteral("flac"), QStringLiteral("ogg"), QStringLiteral("mp4"),  QStringLiteral("m4v"),
+        QStringLiteral("mov"),  QStringLiteral("avi"), QStringLiteral("wmv"),  QStringLiteral("mkv"),
+        QStringLiteral("webm"), QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("xls"),
+        QStringLiteral("xlsx"), QStringLiteral("ppt"), QStringLiteral("pptx"), QStringLiteral("odt"),
+        QStringLiteral("ods"),  QStringLiteral("odp"), QStringLiteral("odg"),
     };
     QString name = fileNameOf(fileName);
     // A colon in a file name names an alternate data stream, which no document link needs.
@@ -116,7 +119,11 @@ bool isDocumentFile(const QString &localPath, ProgramRules rules)
         return false;
     const QString path = HelpFolder::resolvedPath(localPath);
     // Devices, pipes, folders and files that are not there yet are no documents.
-    if (!QFileInfo(path).isFile())
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return false;
+    // Whatever its name and content, a file that may be run is no document: a desktop may run it.
+    if (file.permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther))
         return false;
     if (rules == ProgramRules::Windows)
         return hasWindowsDocumentSuffix(path) && hasWindowsDocumentSuffix(localPath);
@@ -131,8 +138,8 @@ bool mayOpenOnDesktop(const QUrl &url, ProgramRules rules)
         return true;
     if (!url.isLocalFile())
         return false;
-    // What a file on another machine is cannot be told from here.
-    return url.host().isEmpty() && isDocumentFile(url.toLocalFile(), rules);
+    // What a file on another machine is cannot be told from here, nor what a name that does not decode names.
+    return url.host().isEmpty() && HelpFolder::hasDecodablePath(url) && isDocumentFile(url.toLocalFile(), rules);
 }
 
 Decision decide(const QString &helpFolderPath, const QUrl &requested, QWebEnginePage::NavigationType type,
@@ -143,20 +150,21 @@ Decision decide(const QString &helpFolderPath, const QUrl &requested, QWebEngine
     if (!helpFolderPath.isEmpty() && url.isLocalFile()) {
         if (type == QWebEnginePage::NavigationTypeLinkClicked && isMainFrame)
             return Decision::Ignore;
-        if (HelpFolder(helpFolderPath).contains(url))
+        if (HelpFolder(helpFolderPath, rules).contains(url))
             return Decision::Accept;
     }
     return mayOpenOnDesktop(url, rules) ? Decision::OpenOnDesktop : Decision::Block;
 }
 
-bool mayRequest(const QString &helpFolderPath, const QUrl &requested, QWebEngineUrlRequestInfo::ResourceType type)
+bool mayRequest(const QString &helpFolderPath, const QUrl &requested, QWebEngineUrlRequestInfo::ResourceType type,
+                ProgramRules rules)
 {
     const QUrl url = TopicUrls::localFileUrl(requested);
     if (type == QWebEngineUrlRequestInfo::ResourceTypeWebSocket)
         return false;
     if (url.scheme() != QLatin1String("file"))
         return true;
-    return HelpFolder(helpFolderPath).contains(url);
+    return HelpFolder(helpFolderPath, rules).contains(url);
 }
 
 QUrl urlForDesktop(const QUrl &url)
@@ -165,23 +173,55 @@ QUrl urlForDesktop(const QUrl &url)
         return QUrl::fromLocalFile(HelpFolder::resolvedPath(url.toLocalFile()));
     if (url.scheme() != QLatin1String("mailto"))
         return url;
+    return cleanedMailLink(url);
+}
+
+QUrl cleanedMailLink(const QUrl &url)
+{
     static const QStringList kept = {QStringLiteral("to"), QStringLiteral("cc"), QStringLiteral("bcc"),
                                      QStringLiteral("subject"), QStringLiteral("body")};
-    // Items are kept as written; only their names are decoded to be compared, so "%61ttach" counts as "attach".
-    QStringList items;
-    const QStringList written = url.query(QUrl::FullyEncoded).split(QLatin1Char('&'), Qt::SkipEmptyParts);
-    for (const QString &item : written) {
-        const QString name = QUrl::fromPercentEncoding(item.section(QLatin1Char('='), 0, 0).toLatin1());
-        if (kept.contains(name, Qt::CaseInsensitive))
-            items.append(item);
+    // A mail program decodes the whole link before it reads it, so "%3F" starts a query and "%26" or ";" another
+    // field, and a line break in a header field starts a header of its own: the link is read as decoded, and what
+    // it keeps is encoded anew.
+    const QString address = url.path(QUrl::FullyDecoded);
+    const qsizetype queryInAddress = address.indexOf(QLatin1Char('?'));
+    QString fields = queryInAddress >= 0 ? address.mid(queryInAddress + 1) : QString();
+    if (url.hasQuery())
+        fields += QLatin1Char('&') + url.query(QUrl::FullyDecoded);
+    static const QRegularExpression fieldSeparators(QStringLiteral("[&;]"));
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]"));
+    QStringList query;
+    for (const QString &field : fields.split(fieldSeparators, Qt::SkipEmptyParts)) {
+        const qsizetype equals = field.indexOf(QLatin1Char('='));
+        const QString name = field.left(equals).trimmed().toLower();
+        if (equals < 0 || !kept.contains(name))
+            continue;
+        QString value = field.mid(equals + 1);
+        if (name != QLatin1String("body"))
+            value.remove(lineBreaks);
+        query.append(name + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value, "@:/,")));
     }
-    QUrl cleaned = url;
-    cleaned.setFragment(QString());
-    if (items.isEmpty())
-        cleaned.setQuery(QString());
-    else
-        cleaned.setQuery(items.join(QLatin1Char('&')), QUrl::StrictMode);
+    QUrl cleaned;
+    cleaned.setScheme(QStringLiteral("mailto"));
+    cleaned.setPath(address.left(queryInAddress).remove(lineBreaks), QUrl::DecodedMode);
+    if (!query.isEmpty())
+        cleaned.setQuery(query.join(QLatin1Char('&')), QUrl::StrictMode);
     return cleaned;
+}
+
+bool isHostLinkForDesktop(const QUrl &url)
+{
+    static const QStringList keptBack = {
+        QStringLiteral("file"),        QStringLiteral("javascript"),       QStringLiteral("vbscript"),
+        QStringLiteral("data"),        QStringLiteral("blob"),             QStringLiteral("filesystem"),
+        QStringLiteral("about"),       QStringLiteral("qrc"),              QStringLiteral("view-source"),
+        QStringLiteral("chrome"),      QStringLiteral("chrome-error"),     QStringLiteral("chrome-extension"),
+        QStringLiteral("chrome-untrusted"), QStringLiteral("chrome-search"), QStringLiteral("devtools"),
+        QStringLiteral("ws"),          QStringLiteral("wss"),
+    };
+    if (!url.isValid() || url.scheme().isEmpty() || isWebOrMailScheme(url.scheme()))
+        return false;
+    return !keptBack.contains(url.scheme(), Qt::CaseInsensitive);
 }
 
 bool isLoadable(const QUrl &url)

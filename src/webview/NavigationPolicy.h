@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/HelpFolder.h"
+
 #include <QString>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -17,12 +19,9 @@ enum class Decision
     Block, // refused and not handed on: the desktop could run it, or has no business with it
 };
 
-// Which desktop decides what a file does when it is opened; a parameter so both can be tested on one system.
-enum class ProgramRules
-{
-    Windows,
-    Unix
-};
+// Which desktop decides what a file does when it is opened, and whose file names a file URL is read by (a host names
+// a UNC path on Windows only); a parameter so both can be tested on one system.
+using ProgramRules = HelpFolder::Rules;
 
 ProgramRules nativeProgramRules();
 
@@ -41,13 +40,23 @@ Decision decide(const QString &helpFolderPath, const QUrl &url, QWebEnginePage::
 
 // True when a page may make the request: files only inside the help folder, no WebSocket at all (local help has
 // no server to talk to); everything else as the engine rules.
-bool mayRequest(const QString &helpFolderPath, const QUrl &url, QWebEngineUrlRequestInfo::ResourceType type);
+bool mayRequest(const QString &helpFolderPath, const QUrl &url, QWebEngineUrlRequestInfo::ResourceType type,
+                ProgramRules rules = nativeProgramRules());
 
 // What the desktop is given: a mail link with only its recipients, subject and body (some mail programs attach a
 // named local file), a local file by its resolved path (what was checked), anything else as it is.
 QUrl urlForDesktop(const QUrl &url);
 
+// A mail link as the desktop gets it: read decoded, as a mail program reads it, with only to, cc, bcc, subject
+// and body (any separator, any letter case), no line break but in the body, and encoded anew.
+QUrl cleanedMailLink(const QUrl &url);
+
 // True for the URLs the view may be asked to load: files, and what the desktop may open.
 bool isLoadable(const QUrl &url);
+
+// True for a URL that the host asks to show and that goes to the desktop as it is, whatever its scheme: the host is
+// trusted with schemes of its own (deep links back into it). Web and mail links take the view's road there, files
+// keep the view's rules, and scripts, inline data and the engine's own schemes never leave.
+bool isHostLinkForDesktop(const QUrl &url);
 
 } // namespace NavigationPolicy

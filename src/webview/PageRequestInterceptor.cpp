@@ -1,5 +1,7 @@
 #include "webview/PageRequestInterceptor.h"
 
+#include "content/HelpFolder.h"
+#include "content/TopicUrls.h"
 #include "core/LogSink.h"
 #include "webview/NavigationPolicy.h"
 
@@ -18,6 +20,8 @@ void PageRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
     if (NavigationPolicy::mayRequest(helpFolderPath, url, info.resourceType()))
         return;
     info.block(true);
-    qDebug().nospace() << "Refused a request of the page, resource type " << int(info.resourceType()) << " for "
-                       << LoggedUrl{url};
+    QDebug line = qDebug().nospace();
+    line << "Refused a request of the page, resource type " << int(info.resourceType()) << " for " << LoggedUrl{url};
+    if (url.isLocalFile())
+        line << ": " << HelpFolder::describe(HelpFolder(helpFolderPath).judge(TopicUrls::localFileUrl(url)));
 }

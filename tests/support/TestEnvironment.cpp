@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -25,7 +26,10 @@ TestEnvironment::TestEnvironment()
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-TestEnvironment::~TestEnvironment() = default;
+TestEnvironment::~TestEnvironment()
+{
+    removeTestSettings();
+}
 
 QString TestEnvironment::configHome() const
 {
@@ -71,9 +75,26 @@ void TestEnvironment::applyToCurrentProcess() const
         qputenv(sandboxVariable, "1");
 }
 
+QString TestEnvironment::testOrganizationName()
+{
+#ifdef Q_OS_WIN
+    return AppInfo::organizationName() + QStringLiteral(" test ") + QString::number(QCoreApplication::applicationPid());
+#else
+    return AppInfo::organizationName();
+#endif
+}
+
+void TestEnvironment::removeTestSettings()
+{
+#ifdef Q_OS_WIN
+    QSettings software(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat);
+    software.remove(testOrganizationName());
+#endif
+}
+
 void TestEnvironment::applyApplicationIdentity()
 {
-    QCoreApplication::setOrganizationName(AppInfo::organizationName());
+    QCoreApplication::setOrganizationName(testOrganizationName());
     QCoreApplication::setOrganizationDomain(AppInfo::organizationDomain());
     QCoreApplication::setApplicationName(AppInfo::applicationName());
     QCoreApplication::setApplicationVersion(AppInfo::applicationVersion());

@@ -12,11 +12,9 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
-#include <QWebEnginePage>
+#include <QXmlStreamReader>
 
 #include <algorithm>
-#include <memory>
-#include <optional>
 
 namespace {
 
@@ -64,6 +62,17 @@ quint16 unusedLocalPort()
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
+QString manifestExecutionLevel(const QByteArray &manifest)
+{
+    QXmlStreamReader xml(manifest);
+    QString level;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("requestedExecutionLevel"))
+            level = xml.attributes().value(QLatin1String("level")).toString();
+    }
+    return xml.hasError() ? QStringLiteral("error: ") + xml.errorString() : level;
+}
+
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 {
     QElapsedTimer elapsed;
@@ -77,15 +86,6 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
         loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
-}
-
-QVariant runJavaScript(QWebEnginePage *page, const QString &script, int timeoutMs)
-{
-    auto result = std::make_shared<std::optional<QVariant>>();
-    page->runJavaScript(script, [result](const QVariant &value) { *result = value; });
-    if (!QTest::qWaitFor([result] { return result->has_value(); }, timeoutMs))
-        qWarning("The page did not answer: %s", qPrintable(script));
-    return result->value_or(QVariant());
 }
 
 bool xdotool(const QStringList &arguments)

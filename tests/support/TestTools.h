@@ -27,12 +27,17 @@ QUrl sampleDefaultPage();
 // A loopback port that nothing listens on: one the system just handed out and took back. 0 when none was had.
 quint16 unusedLocalPort();
 
+// The execution level that a Windows manifest requests ("asInvoker"), or the XML reader's error text prefixed by
+// "error: " when the manifest is no well-formed XML.
+QString manifestExecutionLevel(const QByteArray &manifest);
+
 // Runs the event loop until the condition holds, checked after every batch of events, or the time is up; returns
 // the condition. QTest's waits sleep between rounds of events, and the web engine, which does much of its work on
 // this thread, then takes seconds instead of milliseconds.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs);
 
-// Runs a script in the page and waits for its answer (a null QVariant and a warning when none comes).
+// Runs a script in the page and waits for its answer (a null QVariant and a warning when none comes). With the
+// engine only (PageTools.cpp).
 QVariant runJavaScript(QWebEnginePage *page, const QString &script, int timeoutMs = 30000);
 
 // Runs xdotool on the test's display; true when it succeeded.

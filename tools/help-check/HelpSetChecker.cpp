@@ -146,14 +146,24 @@ void checkIds(const Place &place, Report &report, const Progress &progress)
         [&](qint64 line, AliasFileReader::Skip reason) {
             report.findings.push_back({Kind::EntrySkipped, std::nullopt, line, {}, skipText(reason)});
         });
-    if (read.status == AliasFileReader::Status::Missing || read.status == AliasFileReader::Status::Unopenable) {
+    const QString aliasFile = QDir::toNativeSeparators(report.aliasFile);
+    switch (read.status) {
+    case AliasFileReader::Status::Missing:
         report.readable = false;
-        report.unreadableReason = read.status == AliasFileReader::Status::Missing
-            ? QStringLiteral("no alias map at %1").arg(QDir::toNativeSeparators(report.aliasFile))
-            : QStringLiteral("cannot open %1: %2").arg(QDir::toNativeSeparators(report.aliasFile), read.errorString);
+        report.unreadableReason = QStringLiteral("no alias map at %1").arg(aliasFile);
         return;
+    case AliasFileReader::Status::NotRegular:
+        report.readable = false;
+        report.unreadableReason = QStringLiteral("%1 is not a regular file: the viewer reads no alias map").arg(aliasFile);
+        return;
+    case AliasFileReader::Status::Unopenable:
+        report.readable = false;
+        report.unreadableReason = QStringLiteral("cannot open %1: %2").arg(aliasFile, read.errorString);
+        return;
+    default:
+        break;
     }
-    if (read.status == AliasFileReader::Status::ParseError) {
+    if (read.status == AliasFileReader::Status::ParseError || read.status == AliasFileReader::Status::Bounded) {
         report.findings.push_back({Kind::AliasMapParseError, std::nullopt, read.errorLine, {},
                                    QStringLiteral("%1: the viewer keeps the entries before it").arg(read.errorString)});
     }

@@ -8,9 +8,22 @@
 #include <QTcpSocket>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
+
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <thread>
+#else
 #include <fcntl.h>
 #include <unistd.h>
-#include <utility>
+#endif
 
 namespace {
 
@@ -33,6 +46,57 @@ void printLine(FILE *stream, const QByteArray &text)
 void printNote(const QString &text)
 {
     printLine(stderr, QByteArrayLiteral("note: ") + text.toUtf8());
+}
+
+#ifdef Q_OS_WIN
+// Ctrl+Z at the start of a line, which ends a console's input.
+constexpr wchar_t kConsoleEndOfInput = 0x1A;
+
+// Windows has no notifier for a console or a pipe: a thread of its own blocks in the reads and hands each chunk to
+// the session's thread, an empty one at the end. The relay outlives every session, as nothing can wake a read that
+// blocks to end the thread.
+class StdinRelay final : public QObject
+{
+    Q_OBJECT
+signals:
+    void received(const QByteArray &chunk);
+};
+
+StdinRelay *startStdinThread()
+{
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (input == nullptr || input == INVALID_HANDLE_VALUE)
+        return nullptr;
+    DWORD consoleMode = 0;
+    const bool console = GetConsoleMode(input, &consoleMode);
+    auto *relay = new StdinRelay;
+    std::thread([relay, input, console] {
+        DWORD count = 0;
+        if (console) {
+            // ReadFile would hand typed text over in the console's code page; the lines are UTF-8 everywhere else.
+            wchar_t units[kStdinChunkSize];
+            while (ReadConsoleW(input, units, DWORD(kStdinChunkSize), &count, nullptr) && count > 0
+                   && units[0] != kConsoleEndOfInput)
+                emit relay->received(QString::fromWCharArray(units, int(count)).toUtf8());
+        } else {
+            char chunk[kStdinChunkSize];
+            while (ReadFile(input, chunk, DWORD(kStdinChunkSize), &count, nullptr) && count > 0)
+                emit relay->received(QByteArray(chunk, qsizetype(count)));
+        }
+        emit relay->received(QByteArray());
+    }).detach();
+    return relay;
+}
+#endif
+
+// Qt WebEngine will not start as root with its sandbox on; Windows has no such user.
+bool runningAsRoot()
+{
+#ifdef Q_OS_WIN
+    return false;
+#else
+    return ::geteuid() == 0;
+#endif
 }
 
 QByteArray listeningLine(quint16 port)
@@ -110,9 +174,16 @@ bool HostSession::start(QString *error)
                 feedLine(line);
             }
         });
-    } else if (::fcntl(STDIN_FILENO, F_GETFD) != -1) {
-        stdinNotifier = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
-        connect(stdinNotifier.get(), &QSocketNotifier::activated, this, &HostSession::handleStdinReadable);
+    } else {
+#ifdef Q_OS_WIN
+        if (const StdinRelay *relay = startStdinThread())
+            connect(relay, &StdinRelay::received, this, &HostSession::takeStdin);
+#else
+        if (::fcntl(STDIN_FILENO, F_GETFD) != -1) {
+            stdinNotifier = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+            connect(stdinNotifier.get(), &QSocketNotifier::activated, this, &HostSession::handleStdinReadable);
+        }
+#endif
     }
     return true;
 }
@@ -126,7 +197,7 @@ bool HostSession::startViewer(QString *error)
     viewerProcess.setProgram(options.viewerPath);
     viewerProcess.setArguments(arguments);
     viewerProcess.setProcessChannelMode(QProcess::ForwardedChannels);
-    if (::geteuid() == 0) {
+    if (runningAsRoot()) {
         // Qt WebEngine refuses to start as root with its sandbox on; the host itself has no sandbox to lose.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
@@ -164,20 +235,28 @@ void HostSession::handleNewConnection()
     runPending();
 }
 
+#ifndef Q_OS_WIN
 void HostSession::handleStdinReadable()
 {
     char chunk[kStdinChunkSize];
     const ssize_t count = ::read(STDIN_FILENO, chunk, sizeof chunk);
     if (count < 0 && (errno == EINTR || errno == EAGAIN))
         return;
-    if (count <= 0) {
-        // End of input: the session goes on until the viewer ends or a quit already read takes effect.
+    if (count <= 0)
         stdinNotifier->setEnabled(false);
+    takeStdin(QByteArray(chunk, count > 0 ? qsizetype(count) : 0));
+}
+#endif
+
+void HostSession::takeStdin(const QByteArray &chunk)
+{
+    if (chunk.isEmpty()) {
+        // End of input: the session goes on until the viewer ends or a quit already read takes effect.
         if (!stdinBuffer.isEmpty())
             feedLine(std::exchange(stdinBuffer, {}));
         return;
     }
-    stdinBuffer.append(chunk, count);
+    stdinBuffer.append(chunk);
     qsizetype lineEnd = 0;
     while (!quitting && (lineEnd = stdinBuffer.indexOf('\n')) >= 0) {
         const QByteArray line = stdinBuffer.left(lineEnd);
@@ -287,3 +366,5 @@ void HostSession::handleViewerFinished(int exitCode, QProcess::ExitStatus status
         printLine(stdout, quitting ? QByteArrayLiteral("viewer terminated") : QByteArrayLiteral("viewer crashed"));
     QCoreApplication::exit(0);
 }
+
+#include "HostSession.moc"

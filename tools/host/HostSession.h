@@ -42,6 +42,8 @@ public:
 private:
     void handleNewConnection();
     void handleStdinReadable();
+    // A chunk of the standard input; an empty one at its end.
+    void takeStdin(const QByteArray &chunk);
     void handleViewerFinished(int exitCode, QProcess::ExitStatus status);
     void feedLine(const QByteArray &line);
     void runPending();

@@ -33,8 +33,11 @@ QByteArray HostProcess::nextLine(int timeoutMs)
     const qsizetype end = out.indexOf('\n');
     if (end < 0)
         return {};
-    const QByteArray line = out.left(end);
+    QByteArray line = out.left(end);
     out.remove(0, end + 1);
+    // Standard output in text mode ends lines with CR LF on Windows.
+    if (line.endsWith('\r'))
+        line.chop(1);
     return line;
 }
 

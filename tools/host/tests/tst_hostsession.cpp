@@ -12,7 +12,6 @@
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
-#include <unistd.h>
 
 namespace {
 
@@ -168,6 +167,9 @@ void TestHostSession::script_reportsLineOfErrorAndKeepsRunning()
 
 void TestHostSession::startsViewer_withArgumentsAndExitsWithIt()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the stand-in viewer is a bash script");
+#endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString helpDir = dir.filePath(QStringLiteral("help folder"));
@@ -211,11 +213,14 @@ void TestHostSession::startsViewer_withArgumentsAndExitsWithIt()
     QCOMPARE(readFile(dir.filePath(QStringLiteral("received"))),
              wire(R"({"command":{"showId":{"id":9,"force":true}}})"));
     // Only a root host switches the sandbox off, and only for the viewer.
-    QCOMPARE(readFile(dir.filePath(QStringLiteral("sandbox"))), ::geteuid() == 0 ? "1\n" : "unset\n");
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("sandbox"))), TestEnvironment::runningAsRoot() ? "1\n" : "unset\n");
 }
 
 void TestHostSession::quit_terminatesStartedViewer()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the stand-in viewer is a bash script");
+#endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString script = dir.filePath(QStringLiteral("commands.txt"));
