@@ -161,6 +161,9 @@ void ActionsTest::toolBarAndMenus_listTheActionsInOrder()
     QCOMPARE(names(inActionMenu), (toolBarNames + QStringList{separator, QStringLiteral("showAddressAction")}));
     QCOMPARE(inActionMenu.mid(0, int(onToolBar.size())), onToolBar);
     QCOMPARE(names(helpMenu->actions()), QStringList{QStringLiteral("aboutAction")});
+    // Beside an action the menu names every key that triggers it.
+    QCOMPARE(HelpViewerActions::menuShortcutText(window.action("resetZoomAction")), QStringLiteral("Ctrl+2, Ctrl+0"));
+    QCOMPARE(HelpViewerActions::menuShortcutText(window.action("printAction")), QStringLiteral("Ctrl+P"));
 }
 
 void ActionsTest::withoutMainWindow_toolBarCompleteAndNoMenus()

@@ -254,6 +254,9 @@ void AliasMapTest::specialFile_treatedAsAbsent_data()
 
 void AliasMapTest::specialFile_treatedAsAbsent()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("pipes and devices have no path in a folder on this system");
+#else
     QFETCH(QString, kind);
 
     QTemporaryDir root;
@@ -277,6 +280,7 @@ void AliasMapTest::specialFile_treatedAsAbsent()
              expandLines({QStringLiteral("Debug: Could not populate Id map. The file ' {path} ' is not a regular "
                                          "file.")},
                          aliasFilePath));
+#endif
 }
 
 // What one file can make the reader hold is bounded; the entries before a bound stay.

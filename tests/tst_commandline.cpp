@@ -4,6 +4,7 @@
 #include "app/StartupOptions.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 namespace {
 
@@ -13,6 +14,8 @@ constexpr quint16 defaultPort = 65530;
 // Shown in place of the host's port and page in the rows that run the executable.
 const QString portToken = QStringLiteral("PORT");
 const QString pageToken = QStringLiteral("PAGE");
+// The same page as a plain local path.
+const QString pathToken = QStringLiteral("PATH");
 
 // The line the log receives for a message composed like the viewer's own: QDebug's spacing and quoting.
 template<typename T> QString debugLine(const char *text, const T &value)
@@ -160,6 +163,8 @@ void CommandLineTest::viewer_data()
                              << cshid + QStringLiteral("0") << true;
     QTest::newRow("-h -v") << host + QStringList{QStringLiteral("-h"), QStringLiteral("-v")} << QString() << false
                            << pageToken << true;
+    QTest::newRow("default page as a plain path")
+        << QStringList{QStringLiteral("127.0.0.1"), portToken, pathToken} << QString() << false << pageToken << true;
     QTest::newRow("no arguments") << QStringList() << QString() << true << builtInPage << false;
     QTest::newRow("four positionals") << host + QStringList{QStringLiteral("extra")} << QString() << true << builtInPage
                                       << false;
@@ -181,6 +186,8 @@ void CommandLineTest::viewer()
     const QString page = sampleDefaultPage().toString();
     arguments.replaceInStrings(portToken, QString::number(viewer.hostPort()));
     arguments.replaceInStrings(pageToken, page);
+    const bool givenAsPath = arguments.contains(pathToken);
+    arguments.replaceInStrings(pathToken, sampleDefaultPage().toLocalFile());
     loadedUrl.replace(pageToken, page);
     viewer.start(arguments);
 
@@ -204,7 +211,12 @@ void CommandLineTest::viewer()
 
     if (connectsToHost)
         QVERIFY2(viewer.waitForConnection(), logText().constData());
-    const QString loadPrefix = QStringLiteral("Info: Loading of URL ");
+    // A default page that is not there (the installed help, on a machine without it) is not loaded: the viewer
+    // says so on a page of its own and logs the file it looked for.
+    const QString loadedFile = QUrl(loadedUrl).adjusted(QUrl::RemoveFragment).toLocalFile();
+    const bool missing = !QFileInfo::exists(loadedFile);
+    const QString loadPrefix
+        = missing ? QStringLiteral("Info: The help file does not exist: ") : QStringLiteral("Info: Loading of URL ");
     QVERIFY2(viewer.waitForLogLine(loadPrefix), logText().constData());
     QVERIFY(viewer.isRunning());
 
@@ -214,8 +226,15 @@ void CommandLineTest::viewer()
     const QStringList loadLines = lines.filter(loadPrefix);
     QCOMPARE(loadLines.size(), 1);
     QString loadLine;
-    QDebug(&loadLine) << "Loading of URL '" << QUrl(loadedUrl) << "' finished ";
+    if (missing) {
+        QDebug(&loadLine) << "The help file does not exist:" << loadedFile;
+        loadLine = loadLine.trimmed();
+    } else
+        QDebug(&loadLine) << "Loading of URL '" << QUrl(loadedUrl) << "' finished ";
     QVERIFY2(loadLines.first().startsWith(QStringLiteral("Info: ") + loadLine), qPrintable(loadLines.first()));
+    QString takenAsFile;
+    QDebug(&takenAsFile) << "The default page was given as a local path; it is taken as the file" << QUrl(loadedUrl);
+    QCOMPARE(lines.contains(QStringLiteral("Info: ") + takenAsFile.trimmed()), givenAsPath);
     // The viewer connects to its host while the window is built; a wrong count sends it to the default port.
     QCOMPARE(bool(viewer.connection()), connectsToHost);
 }

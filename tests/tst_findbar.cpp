@@ -54,10 +54,13 @@ private slots:
     void countsMatches();
     void smallWindowNotWidened_data();
     void smallWindowNotWidened();
+    void closeKeepsReadersPlace_data();
+    void closeKeepsReadersPlace();
 
 private:
     QTemporaryDir root;
     QUrl pageUrl;
+    QUrl longPageUrl;
 };
 
 void FindBarTest::initTestCase()
@@ -68,6 +71,16 @@ void FindBarTest::initTestCase()
               "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Default</title></head><body>"
               "<p>A needle in the hay.</p><p>Another needle.</p><p>The last needle.</p></body></html>");
     pageUrl = QUrl::fromLocalFile(path);
+
+    // A link first, as help pages have a breadcrumb, and matches a screen or more apart.
+    QByteArray longPage = "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Long</title></head><body>"
+                          "<a id='first' href='Default.htm'>Home</a>";
+    for (int match = 0; match < 4; ++match)
+        longPage += "<div style='height:900px'></div><p>The palette, again.</p>";
+    longPage += "<div style='height:900px'></div></body></html>";
+    const QString longPath = root.filePath(QStringLiteral("Help/Long.htm"));
+    writeFile(longPath, longPage);
+    longPageUrl = QUrl::fromLocalFile(longPath);
 }
 
 void FindBarTest::keysAsInOtherFindBars()
@@ -210,6 +223,65 @@ void FindBarTest::smallWindowNotWidened()
     QVERIFY(next);
     QCOMPARE(next->text() == QLatin1String("Next"), roomForTexts);
     QCOMPARE(next->shortcut(), QKeySequence(QKeySequence::FindNext));
+}
+
+void FindBarTest::closeKeepsReadersPlace_data()
+{
+    QTest::addColumn<QString>("closedBy");
+    QTest::addColumn<bool>("scrolledAfterwards");
+
+    QTest::newRow("Esc") << QStringLiteral("escape") << false;
+    QTest::newRow("the toolbar's Find button") << QStringLiteral("toolbar") << false;
+    QTest::newRow("Esc after the reader scrolled on") << QStringLiteral("escape") << true;
+}
+
+void FindBarTest::closeKeepsReadersPlace()
+{
+    QFETCH(QString, closedBy);
+    QFETCH(bool, scrolledAfterwards);
+
+    PanelBar host(longPageUrl);
+    QVERIFY(host.isComplete());
+    QVERIFY(host.window.showAndLoad());
+    QWebEnginePage *page = host.window.page();
+    host.press(QKeySequence::Find);
+    QTRY_VERIFY(host.lineEdit->hasFocus());
+    QTest::keyClicks(host.lineEdit, QStringLiteral("palette"));
+    QTRY_COMPARE_WITH_TIMEOUT(host.count->text(), QStringLiteral("1 of 4"), PanelTestTools::loadTimeout);
+    QTest::keyClick(host.lineEdit, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(host.count->text(), QStringLiteral("2 of 4"), PanelTestTools::loadTimeout);
+    QTest::keyClick(host.lineEdit, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(host.count->text(), QStringLiteral("3 of 4"), PanelTestTools::loadTimeout);
+    const auto scrollY = [page] { return runJavaScript(page, QStringLiteral("window.scrollY")).toInt(); };
+    // The third match lies three screens down.
+    QTRY_VERIFY_WITH_TIMEOUT(scrollY() > 2000, PanelTestTools::loadTimeout);
+    if (scrolledAfterwards)
+        runJavaScript(page, QStringLiteral("window.scrollBy(0, 300)"));
+    const int before = scrollY();
+
+    if (closedBy == QLatin1String("toolbar")) {
+        QWidget *button = host.window.toolBar()->widgetForAction(host.findAction);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    QVERIFY(!host.bar->isVisible() && !host.findAction->isChecked());
+    QTRY_VERIFY(host.view()->hasFocus());
+
+    // Read once the page has taken the focus: a link given the focus would have been scrolled to by then.
+    QTRY_COMPARE_WITH_TIMEOUT(runJavaScript(page, QStringLiteral("document.hasFocus()")).toBool(), true,
+                              PanelTestTools::loadTimeout);
+    QCOMPARE(runJavaScript(page, QStringLiteral("document.activeElement.tagName")).toString(), QStringLiteral("BODY"));
+    QCOMPARE(scrollY(), before);
+    QCOMPARE(runJavaScript(page, QStringLiteral("window.getSelection().toString()")).toString(),
+             QStringLiteral("palette"));
+    // The match selected is the third.
+    QCOMPARE(runJavaScript(page,
+                           QStringLiteral("[...document.querySelectorAll('p')].indexOf("
+                                          "window.getSelection().anchorNode.parentElement)"))
+                 .toInt(),
+             2);
 }
 
 HELPVIEWER_TEST_MAIN(FindBarTest)

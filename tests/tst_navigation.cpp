@@ -1026,13 +1026,14 @@ void NavigationTest::otherSchemesAndBadUrls_neverLoad()
 
 void NavigationTest::failedLoad_logsUnsuccessfully()
 {
-    const QUrl missing = fileUrl(QStringLiteral("Help/Content/Missing.htm"));
+    // A help file that is not there is no longer loaded (the viewer says so on a page of its own), and a refused
+    // navigation is no failed load: what is left is an engine that fails a load it began, which the page reports
+    // as the engine does.
     QSignalSpy loads(panel->getWebView(), &QWebEngineView::loadFinished);
-    panel->showUrl(missing);
-    QVERIFY(loads.wait(loadTimeout));
-    QCOMPARE(loads.first().first().toBool(), false);
+    emit page()->loadFinished(false);
+    QCOMPARE(loads.size(), 1);
     QCOMPARE(log->linesStartingWith(QStringLiteral("Info: Loading of URL")).last(),
-             loadLine(missing, " unsuccessfully"));
+             loadLine(page()->url(), " unsuccessfully"));
 }
 
 void NavigationTest::eightActions_hidden()

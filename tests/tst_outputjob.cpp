@@ -209,8 +209,8 @@ void OutputJobTest::putOut_writesFileOrEndsCleanly()
     QCOMPARE(desktop.openedUrls, forPdf && produced ? QList<QUrl>{QUrl::fromLocalFile(file)} : QList<QUrl>());
     if (produced)
         QVERIFY(PanelTestTools::isA4(PanelTestTools::pdfPageSize(file)));
-    // The printed page is an image; only the exported one has its text.
-    if (forPdf && produced)
+    // A print to a PDF file is written as the export is, with the topic's text, not as page images.
+    if (produced)
         QVERIFY(PanelTestTools::pdfText(file).contains(QLatin1String("Drawing walls")));
     const QStringList refusals = log.linesStartingWith(QStringLiteral("Debug: Refused to put out a topic outside"));
     QCOMPARE(refusals.size(), refused ? 1 : 0);
@@ -253,7 +253,7 @@ void OutputJobTest::topicNavigatesItself_onlyFirstLoadIsPutOut()
         // A second output on the same view is refused with a warning, or worse.
         const QStringList warnings = log.linesStartingWith(QStringLiteral("Warning: "));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-        if (forPdf) {
+        {
             const QString text = PanelTestTools::pdfText(file);
             QVERIFY2(text.contains(QLatin1String("First topic")) && !text.contains(QLatin1String("Second topic")),
                      qPrintable(text));

@@ -54,35 +54,6 @@ std::function<bool(QWidget *)> answerPrintDialog(const QString &target, bool acc
     };
 }
 
-// The printed page shows the bare topic when it has text on it but not the dark banner that runs across the
-// top of the default page around it. The printout is an image, so this is read from its pixels.
-struct PrintedPage
-{
-    bool hasContent = false;
-    bool hasBanner = false;
-};
-
-PrintedPage readPrintedPage(const QImage &page)
-{
-    constexpr int darkLightness = 110;
-    constexpr double bannerShare = 0.7;
-    constexpr int minimumDarkPixels = 50;
-    PrintedPage result;
-    int darkPixels = 0;
-    for (int y = 0; y < page.height(); ++y) {
-        int darkInRow = 0;
-        for (int x = 0; x < page.width(); ++x) {
-            if (page.pixelColor(x, y).lightness() < darkLightness)
-                ++darkInRow;
-        }
-        darkPixels += darkInRow;
-        if (y < page.height() / 4 && darkInRow > bannerShare * page.width())
-            result.hasBanner = true;
-    }
-    result.hasContent = darkPixels >= minimumDarkPixels;
-    return result;
-}
-
 } // namespace
 
 class PrintTest final : public QObject
@@ -167,7 +138,7 @@ void PrintTest::acceptedDialog_printsBareTopicAndIgnoresPageRequests()
     QVERIFY2(idleUnderDialog, "the ignored request changed the state under the open dialog");
     QVERIFY(window.isBusy());
 
-    // And again while the job runs; printing a page image takes seconds, the request milliseconds.
+    // And again while the job runs: loading and writing the topic take far longer than the request.
     QVERIFY(runJavaScript(window.page(), QStringLiteral("window.print(); 1")).isValid());
     QVERIFY(window.isBusy());
     QCOMPARE(log.linesStartingWith(ignored).size(), 1);
@@ -176,10 +147,12 @@ void PrintTest::acceptedDialog_printsBareTopicAndIgnoresPageRequests()
     QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
     const QString pageSize = pdfPageSize(target);
     QVERIFY2(isA4(pageSize), qPrintable(pageSize));
-    constexpr int pixelCheckDpi = 18;
-    const PrintedPage printed = readPrintedPage(pdfFirstPage(target, pixelCheckDpi));
-    QVERIFY2(printed.hasContent, "the printed page is blank");
-    QVERIFY2(!printed.hasBanner, "the page around the topic was printed");
+    // A print to a PDF file holds the text, as an export does: the bare topic, not the page around it with its
+    // banner and contents.
+    const QString text = pdfText(target);
+    QVERIFY2(text.contains(QLatin1String("Drawing Walls")), qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1String("User Guide")) && !text.contains(QLatin1String("Contents")),
+             qPrintable(text));
 }
 
 // However the topic was reached, the print has it; a help set without a title page prints its default page.
@@ -187,17 +160,22 @@ void PrintTest::acceptedDialog_printsTheTopicOnScreen_data()
 {
     QTest::addColumn<QUrl>("defaultPage");
     QTest::addColumn<QString>("shown"); // URL text relative to the default page; empty for the default page
+    QTest::addColumn<QString>("printedText");
 
-    QTest::newRow("topic page with an anchor") << sampleDefaultPage() << "Content/Walls/Wall_Defaults.htm#Layers";
-    QTest::newRow("topic in fragment with an anchor") << sampleDefaultPage() << "#Walls/Wall_Defaults.htm%23Layers";
+    QTest::newRow("topic page with an anchor") << sampleDefaultPage() << "Content/Walls/Wall_Defaults.htm#Layers"
+                                               << "Wall Defaults";
+    QTest::newRow("topic in fragment with an anchor") << sampleDefaultPage() << "#Walls/Wall_Defaults.htm%23Layers"
+                                                      << "Wall Defaults";
     QTest::newRow("help set without a title page")
-        << QUrl::fromLocalFile(help.filePath(QStringLiteral("Bare/Default.htm"))) << QString();
+        << QUrl::fromLocalFile(help.filePath(QStringLiteral("Bare/Default.htm"))) << QString()
+        << "printed as its default page";
 }
 
 void PrintTest::acceptedDialog_printsTheTopicOnScreen()
 {
     QFETCH(QUrl, defaultPage);
     QFETCH(QString, shown);
+    QFETCH(QString, printedText);
 
     PanelWindow window(defaultPage);
     QVERIFY(window.showAndLoad());
@@ -213,10 +191,11 @@ void PrintTest::acceptedDialog_printsTheTopicOnScreen()
     QTRY_VERIFY_WITH_TIMEOUT(window.isIdle(), outputTimeout);
     QVERIFY2(driver.problems.isEmpty(), qPrintable(driver.problems.join(QLatin1Char('\n'))));
     QVERIFY2(QFileInfo::exists(target), "nothing was printed");
-    constexpr int pixelCheckDpi = 18;
-    const PrintedPage printed = readPrintedPage(pdfFirstPage(target, pixelCheckDpi));
-    QVERIFY2(printed.hasContent, "the printed page is blank");
-    QVERIFY2(!printed.hasBanner, "the page around the topic was printed");
+    // Written with its text, as an export is: the topic, not the page around it with its banner and contents.
+    const QString text = pdfText(target);
+    QVERIFY2(text.contains(printedText), qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1String("User Guide")) && !text.contains(QLatin1String("Contents")),
+             qPrintable(text));
 }
 
 namespace {

@@ -2,9 +2,11 @@
 #include "TestMain.h"
 #include "ViewerProcess.h"
 #include "app/MainWindow.h"
+#include "ui/GlyphIcons.h"
 #include "ui/ToolbarIcons.h"
 
 #include <QCursor>
+#include <QPainter>
 #include <QResource>
 #include <QStyle>
 #include <QStyleFactory>
@@ -81,6 +83,25 @@ double visibleShare(const QImage &button, const QSize &iconSize, const QColor &w
     return double(visible) / (iconSize.width() * iconSize.height());
 }
 
+// How far the icon's pixels lie from the window colour in lightness, as the eye sees it, on average over the icon's
+// square, when it is drawn on that colour.
+double meanDistanceFromWindow(const QIcon &icon, QIcon::Mode mode, const QColor &window)
+{
+    constexpr int side = 40;
+    QImage drawn(side, side, QImage::Format_ARGB32);
+    drawn.fill(window);
+    {
+        QPainter painter(&drawn);
+        icon.paint(&painter, drawn.rect(), Qt::AlignCenter, mode);
+    }
+    double sum = 0;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x)
+            sum += std::abs(drawn.pixelColor(x, y).lightnessF() - window.lightnessF());
+    }
+    return sum / (side * side);
+}
+
 } // namespace
 
 class ToolbarIconsTest final : public QObject
@@ -96,6 +117,10 @@ private slots:
     void variants_areUncompressedRgbaOfTheirSize();
     void everyIcon_standsOutFromTheWindow_data();
     void everyIcon_standsOutFromTheWindow();
+    void disabledIcons_clearlyDimmer_data();
+    void disabledIcons_clearlyDimmer();
+    void barGlyphs_drawnAtEveryDensity_data();
+    void barGlyphs_drawnAtEveryDensity();
 };
 
 void ToolbarIconsTest::initTestCase()
@@ -220,6 +245,63 @@ void ToolbarIconsTest::everyIcon_standsOutFromTheWindow()
     QVERIFY2(faint.isEmpty(),
              qPrintable(QStringLiteral("too little of these icons stands out from the window colour ") + window.name()
                         + QStringLiteral(": ") + faint.join(QStringLiteral(", "))));
+}
+
+void ToolbarIconsTest::disabledIcons_clearlyDimmer_data()
+{
+    QTest::addColumn<QString>("paletteName");
+    QTest::addColumn<QString>("name");
+
+    for (const char *palette : {"light", "dark"}) {
+        for (const char *name : {"back", "forward", "print", "export_pdf"})
+            QTest::addRow("%s, %s", palette, name) << QString::fromLatin1(palette) << QString::fromLatin1(name);
+    }
+}
+
+void ToolbarIconsTest::disabledIcons_clearlyDimmer()
+{
+    QFETCH(QString, paletteName);
+    QFETCH(QString, name);
+
+    // At most this share of the enabled icon's distance from the window: visibly dimmer, on either palette (the
+    // style's own dimming left a light picture on a dark window at five sixths), while it still stands out.
+    constexpr double mostDisabledShare = 2.0 / 3.0;
+    QApplication::setPalette(paletteNamed(paletteName));
+    const QColor window = QApplication::palette().color(QPalette::Window);
+    const QIcon icon = ToolbarIcons::icon(QStringLiteral(":/images/%1.png").arg(name));
+    const double enabled = meanDistanceFromWindow(icon, QIcon::Normal, window);
+    const double disabled = meanDistanceFromWindow(icon, QIcon::Disabled, window);
+    QVERIFY2(disabled > 0 && disabled <= mostDisabledShare * enabled,
+             qPrintable(QStringLiteral("enabled %1, disabled %2").arg(enabled).arg(disabled)));
+}
+
+void ToolbarIconsTest::barGlyphs_drawnAtEveryDensity_data()
+{
+    QTest::addColumn<QIcon>("glyph");
+    QTest::addColumn<qreal>("density");
+
+    for (const qreal density : {1.0, 2.0, 3.0}) {
+        QTest::addRow("close at %g", density) << GlyphIcons::closeIcon() << density;
+        QTest::addRow("information at %g", density) << GlyphIcons::informationIcon() << density;
+    }
+}
+
+void ToolbarIconsTest::barGlyphs_drawnAtEveryDensity()
+{
+    QFETCH(QIcon, glyph);
+    QFETCH(qreal, density);
+
+    constexpr int side = 16;
+    const QPixmap drawn = glyph.pixmap(QSize(side, side), density);
+    // Drawn for the screen's pixels, not a small picture scaled up.
+    QCOMPARE(drawn.size(), QSize(side, side) * density);
+    const QImage image = drawn.toImage();
+    int solid = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            solid += qAlpha(image.pixel(x, y)) == 255 ? 1 : 0;
+    }
+    QVERIFY(solid > 0);
 }
 
 HELPVIEWER_TEST_MAIN(ToolbarIconsTest)

@@ -51,6 +51,8 @@ private slots:
     void currentTopicUrl_withoutTitlePage_data();
     void currentTopicUrl_withoutTitlePage();
     void localhostDefaultPage_readsAliasMap();
+    void defaultPageFromText_data();
+    void defaultPageFromText();
 
 private:
     QTemporaryDir root;
@@ -326,6 +328,42 @@ void TopicUrlTableTest::localhostDefaultPage_readsAliasMap()
     const CSHIdMapper onLocalhostMap(onLocalhost(defaultUrl));
     QCOMPARE(onLocalhostMap.size(), aliasMap->size());
     QCOMPARE(onLocalhostMap.getTopicUrl(0), aliasMap->getTopicUrl(0));
+}
+
+void TopicUrlTableTest::defaultPageFromText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("takenAsPath");
+
+    QTest::newRow("file URL") << "file:///opt/app/help/Default.htm"
+                              << "file:///opt/app/help/Default.htm" << false;
+    QTest::newRow("file URL on localhost") << "file://localhost/opt/app/help/Default.htm"
+                                           << "file:///opt/app/help/Default.htm" << false;
+    QTest::newRow("file URL with a fragment") << "file:///opt/help/Default.htm#cshid=3"
+                                              << "file:///opt/help/Default.htm#cshid=3" << false;
+    QTest::newRow("absolute path") << "/opt/app/help/Default.htm"
+                                   << "file:///opt/app/help/Default.htm" << true;
+    // Taken as the file's name, characters a URL would give a meaning to included.
+    QTest::newRow("absolute path with spaces and a hash") << "/opt/My Help #2/Default.htm"
+                                                          << "file:///opt/My%20Help%20%232/Default.htm" << true;
+    QTest::newRow("web URL") << "https://example.org/help/Default.htm"
+                             << "https://example.org/help/Default.htm" << false;
+    QTest::newRow("relative path: not a file") << "help/Default.htm"
+                                               << "help/Default.htm" << false;
+    QTest::newRow("empty") << ""
+                           << "" << false;
+}
+
+void TopicUrlTableTest::defaultPageFromText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QFETCH(bool, takenAsPath);
+
+    bool asPath = !takenAsPath;
+    QCOMPARE(TopicUrls::defaultPageFromText(text, &asPath).toString(QUrl::FullyEncoded), expected);
+    QCOMPARE(asPath, takenAsPath);
 }
 
 QTEST_GUILESS_MAIN(TopicUrlTableTest)

@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int exitTimeoutMs = 120000;
+// How long the printed topic holds up its own load: far longer than the close takes to arrive.
+constexpr int topicLoadMs = 5000;
 
 const QByteArray hideWindow = R"({"command":{"showWindow":false}})"
                               "\n";
@@ -161,7 +163,8 @@ void ViewerLifetimeTest::hostGone_endsOnlyAHiddenViewer()
     QVERIFY(endedAsClose(viewer));
 }
 
-// At high resolution a print takes seconds, so the close arrives while the printer is being drawn on.
+// The topic takes seconds to load (a script of its own holds it up), so the close arrives while the print to a file
+// is still running.
 void ViewerLifetimeTest::closedWhilePrinting_printFinishesThenProcessEnds()
 {
     QTemporaryDir help;
@@ -174,6 +177,8 @@ void ViewerLifetimeTest::closedWhilePrinting_printFinishesThenProcessEnds()
     for (int i = 0; i < 300; ++i)
         topic += "<p>Walls, doors and windows of the model are drawn in layers: paragraph " + QByteArray::number(i)
             + ".</p>";
+    topic += "<script>const until = Date.now() + " + QByteArray::number(topicLoadMs)
+        + "; while (Date.now() < until) {}</script>";
     QVERIFY(writeFile(help.filePath(QStringLiteral("Content/_TitlePage.htm")), topic + "</body></html>"));
 
     ViewerProcess viewer;
@@ -205,15 +210,9 @@ void ViewerLifetimeTest::closedWhilePrinting_printFinishesThenProcessEnds()
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         waitUntil([&] { return QFile::exists(printed) || !dialogShown(); }, 3000);
     }
-    // The file is begun once the topic has loaded in the hidden view, which may take a while on a busy machine.
-    waitUntil([&] { return QFile::exists(printed); }, exitTimeoutMs);
-    if (!QFile::exists(printed)) {
-        for (const QString &line : viewer.logLines())
-            qWarning().noquote() << line;
-        QProcess::execute(QStringLiteral("find"),
-                          {viewer.environment().home(), QStringLiteral("-name"), QStringLiteral("*.pdf")});
-    }
-    QVERIFY(QFile::exists(printed));
+    // The dialog has gone: the job loads the topic, which holds it up for a good while.
+    QVERIFY(!dialogShown());
+    QVERIFY(!QFile::exists(printed));
 
     QVERIFY(viewer.requestClose());
     // The window goes at once; the process stays until the print is done.
@@ -221,6 +220,7 @@ void ViewerLifetimeTest::closedWhilePrinting_printFinishesThenProcessEnds()
     QVERIFY(viewer.waitForExit(exitTimeoutMs));
     QVERIFY2(endedAsClose(viewer), qPrintable(viewer.describe()));
     QVERIFY(viewer.logLines().contains(QStringLiteral("Info: Waiting for 1 print or export job(s) to end.")));
+    QVERIFY(QFile::exists(printed));
     QProcess pdfinfo;
     pdfinfo.start(QStringLiteral("pdfinfo"), {printed});
     QVERIFY(pdfinfo.waitForFinished(30000));

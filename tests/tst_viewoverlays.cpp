@@ -1,13 +1,20 @@
 #include "TestMain.h"
 #include "TestTools.h"
 #include "core/SettingsKeys.h"
+#include "ui/PaletteUtils.h"
 #include "webview/HelpViewerWidget.h"
 #include "webview/ViewOverlay.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QHash>
+#include <QImage>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -18,6 +25,44 @@ namespace {
 
 constexpr int loadTimeout = 30000;
 constexpr int hoverTimeout = 10000;
+
+// A dark desktop palette that leaves the tool-tip colours at their light defaults, with white tool-tip text: the
+// pair that hid the badge, white on white.
+QPalette darkPalette()
+{
+    QPalette palette = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    palette.setColor(QPalette::Window, QColor(53, 53, 53));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Base, QColor(42, 42, 42));
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::ToolTipBase, Qt::white);
+    palette.setColor(QPalette::ToolTipText, Qt::white);
+    return palette;
+}
+
+// The colour most pixels of the area have, and the one that differs most from it.
+std::pair<QColor, QColor> backgroundAndInk(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    QColor ink = QColor(background);
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (contrastRatio(QColor(it.key()), QColor(background)) > contrastRatio(ink, QColor(background)))
+            ink = QColor(it.key());
+    }
+    return {QColor(background), ink};
+}
 
 } // namespace
 
@@ -34,9 +79,12 @@ private slots:
     void zoomLevel_shownWhileNotHundredPercent();
     void storedZoom_shownAfterTheFirstLoad_data();
     void storedZoom_shownAfterTheFirstLoad();
+    void zoomLevel_legibleOnAnyPage_data();
+    void zoomLevel_legibleOnAnyPage();
+    void zoomLevel_clearOfFloatingBar();
 
 private:
-    bool createView();
+    bool createView(const QUrl &page = QUrl());
     ViewOverlay *overlay(const char *name) const;
     bool movePointer(const QPoint &viewPosition);
     QPoint probeCentre();
@@ -67,12 +115,12 @@ void ViewOverlaysTest::init()
     QSettings().remove(SettingsKeys::zoom());
 }
 
-bool ViewOverlaysTest::createView()
+bool ViewOverlaysTest::createView(const QUrl &page)
 {
     window = std::make_unique<QWidget>();
     auto *layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    view = new HelpViewerWidget(window.get(), defaultUrl);
+    view = new HelpViewerWidget(window.get(), page.isEmpty() ? defaultUrl : page);
     layout->addWidget(view);
     QSignalSpy loads(view, &QWebEngineView::loadFinished);
     window->resize(800, 600);
@@ -213,6 +261,75 @@ void ViewOverlaysTest::storedZoom_shownAfterTheFirstLoad()
     QVERIFY(zoomLevel);
     QCOMPARE(zoomLevel->isVisible(), !shown.isEmpty());
     QCOMPARE(zoomLevel->isVisible() ? zoomLevel->message() : QString(), shown);
+}
+
+void ViewOverlaysTest::zoomLevel_legibleOnAnyPage_data()
+{
+    QTest::addColumn<bool>("darkDesktop");
+    QTest::addColumn<QColor>("page");
+
+    QTest::newRow("light desktop, dark blue header") << false << QColor(0x1f, 0x3a, 0x6e);
+    QTest::newRow("light desktop, white page") << false << QColor(Qt::white);
+    QTest::newRow("dark desktop, white page") << true << QColor(Qt::white);
+    QTest::newRow("dark desktop, black page") << true << QColor(Qt::black);
+}
+
+void ViewOverlaysTest::zoomLevel_legibleOnAnyPage()
+{
+    QFETCH(bool, darkDesktop);
+    QFETCH(QColor, page);
+
+    const QPalette desktop = QApplication::palette();
+    QApplication::setPalette(darkDesktop ? darkPalette()
+                                         : QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette());
+    const auto restore = qScopeGuard([&desktop] { QApplication::setPalette(desktop); });
+    const QString file = root.filePath(QStringLiteral("Help/Coloured-%1.htm").arg(page.name().mid(1)));
+    QVERIFY(writeFile(file,
+                      QStringLiteral("<!DOCTYPE html><html><body style='margin: 0; background: %1'>"
+                                     "<div style='height: 2000px'></div></body></html>")
+                          .arg(page.name())
+                          .toUtf8()));
+    QVERIFY(createView(QUrl::fromLocalFile(file)));
+    ViewOverlay *zoomLevel = overlay("zoomLevelOverlay");
+    QVERIFY(zoomLevel);
+    view->zoomIn();
+    QVERIFY(zoomLevel->isVisible());
+
+    // What the window shows: the page where the badge is not, and the badge over it.
+    const QRect badge(zoomLevel->mapTo(window.get(), QPoint(0, 0)), zoomLevel->size());
+    const QPoint pageSample = badge.bottomLeft() + QPoint(0, 20);
+    QImage shot;
+    QTRY_VERIFY_WITH_TIMEOUT((shot = window->grab().toImage()).pixelColor(pageSample) == page, loadTimeout);
+    // Inside the border: the badge's own background and its text.
+    const auto [background, ink] = backgroundAndInk(shot, badge.adjusted(2, 2, -2, -2));
+    QCOMPARE(background, legibleMessageColors(QApplication::palette(), ViewOverlay::minimumContrast).first);
+    QVERIFY2(contrastRatio(background, ink) >= ViewOverlay::minimumContrast,
+             qPrintable(QStringLiteral("%1 on %2").arg(ink.name(), background.name())));
+}
+
+void ViewOverlaysTest::zoomLevel_clearOfFloatingBar()
+{
+    QVERIFY(createView());
+    ViewOverlay *zoomLevel = overlay("zoomLevelOverlay");
+    QVERIFY(zoomLevel);
+    // A bar over the top of the view, as the waiting-topic bar floats there.
+    auto *bar = new QWidget(window.get());
+    bar->setGeometry(view->geometry().left(), view->geometry().top(), view->width(), 40);
+    view->keepZoomLevelClearOf(bar);
+    bar->show();
+    bar->raise();
+
+    view->zoomIn();
+    QVERIFY(zoomLevel->isVisible());
+    const auto badgeTop = [&] { return zoomLevel->mapTo(window.get(), QPoint(0, 0)).y(); };
+    QVERIFY(badgeTop() > bar->geometry().bottom());
+    const int belowBar = badgeTop();
+
+    bar->hide();
+    QVERIFY(badgeTop() < belowBar);
+    QVERIFY(badgeTop() >= view->geometry().top());
+    bar->show();
+    QCOMPARE(badgeTop(), belowBar);
 }
 
 HELPVIEWER_TEST_MAIN(ViewOverlaysTest)

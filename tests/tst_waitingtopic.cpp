@@ -1,8 +1,9 @@
 #include "PanelTestTools.h"
 #include "TestMain.h"
-#include "core/SettingsKeys.h"
 #include "content/TopicUrls.h"
+#include "core/SettingsKeys.h"
 #include "panel/WaitingTopicBar.h"
+#include "webview/ViewOverlay.h"
 
 #include <QAccessible>
 #include <QCursor>
@@ -110,7 +111,8 @@ QList<Announcement> announcements;
 
 void recordAnnouncement(QAccessibleEvent *event)
 {
-    if (event->type() != QAccessible::NameChanged || !qobject_cast<WaitingTopicBar *>(event->object()))
+    if (event->type() != QAccessible::NameChanged
+        || !(qobject_cast<WaitingTopicBar *>(event->object()) || qobject_cast<ViewOverlay *>(event->object())))
         return;
     QAccessibleInterface *accessible = event->accessibleInterface();
     announcements.append({accessible->text(QAccessible::Name), accessible->role()});
@@ -128,6 +130,7 @@ private slots:
     void bar_namesTitledAndUntitledTopics_data();
     void bar_namesTitledAndUntitledTopics();
     void bar_isAnnouncedToScreenReaders();
+    void zoomLevel_isAnnouncedAndClearOfTheBar();
 };
 
 void WaitingTopicTest::init()
@@ -322,6 +325,38 @@ void WaitingTopicTest::bar_isAnnouncedToScreenReaders()
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(viewer.bar());
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), viewer.bar()->message());
+}
+
+void WaitingTopicTest::zoomLevel_isAnnouncedAndClearOfTheBar()
+{
+    QSettings().setValue(SettingsKeys::preventDynamicUpdates(), true);
+    Viewer viewer;
+    QVERIFY(viewer.showAndLoad());
+    viewer.panel->showId(1008, false);
+    QVERIFY(viewer.bar() && viewer.bar()->isVisible());
+    auto *zoomLevel = viewer.panel->getWebView()->findChild<ViewOverlay *>(QStringLiteral("zoomLevelOverlay"));
+    QVERIFY(zoomLevel);
+
+    QTRY_VERIFY(QAccessible::isActive());
+    announcements.clear();
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(recordAnnouncement);
+    viewer.panel->getWebView()->zoomIn();
+    viewer.panel->getWebView()->zoomOut();
+    QAccessible::installUpdateHandler(previous);
+
+    QCOMPARE(announcements.size(), 2);
+    QCOMPARE(announcements.at(0).name, QStringLiteral("Zoom 110 %"));
+    QCOMPARE(announcements.at(1).name, QStringLiteral("Zoom 100 %"));
+    QCOMPARE(announcements.at(1).role, QAccessible::Notification);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(zoomLevel);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Zoom 100 %"));
+
+    // Both in view, the badge below the bar.
+    QVERIFY(zoomLevel->isVisible());
+    const QPoint badgeTop = zoomLevel->mapToGlobal(QPoint(0, 0));
+    const QPoint barBottom = viewer.bar()->mapToGlobal(QPoint(0, viewer.bar()->height()));
+    QVERIFY2(badgeTop.y() >= barBottom.y(), qPrintable(QStringLiteral("%1 < %2").arg(badgeTop.y()).arg(barBottom.y())));
 }
 
 // Qt speaks to assistive technology only while an accessibility bus is up, as on a desktop with a screen reader:

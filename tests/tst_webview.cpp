@@ -240,7 +240,14 @@ void WebViewTest::storedZoom_reappliedAfterEveryLoad()
     for (const auto &load : loads) {
         QSettings().setValue(SettingsKeys::zoom(), load.stored);
         QSignalSpy finished(view, &QWebEngineView::loadFinished);
-        view->loadUrl(QUrl::fromLocalFile(root.filePath(load.page)));
+        // A file that is not there is not loaded when asked for; a page that goes there itself begins a load that
+        // is refused and fails.
+        if (load.succeeds)
+            view->loadUrl(QUrl::fromLocalFile(root.filePath(load.page)));
+        else
+            runJavaScript(view->page(),
+                          QStringLiteral("location.href = '%1'; 1")
+                              .arg(QUrl::fromLocalFile(root.filePath(load.page)).toString(QUrl::FullyEncoded)));
         QVERIFY(finished.wait(loadTimeout));
         QCOMPARE(finished.first().first().toBool(), load.succeeds);
         QVERIFY2(sameFactor(view->zoomFactor(), load.stored), qPrintable(load.page));

@@ -46,6 +46,45 @@
         <source>Could not open the folder %1.</source>
         <translation>Der Ordner %1 konnte nicht geöffnet werden.</translation>
     </message>
+    <message>
+        <source>No mail program could be found to write to %1.</source>
+        <translation>Es wurde kein E-Mail-Programm gefunden, um an %1 zu schreiben.</translation>
+    </message>
+    <message>
+        <source>No program could be found to open %1.</source>
+        <translation>Es wurde kein Programm gefunden, um %1 zu öffnen.</translation>
+    </message>
+    <message>
+        <source>No web browser could be found to open %1.</source>
+        <translation>Es wurde kein Webbrowser gefunden, um %1 zu öffnen.</translation>
+    </message>
+</context>
+<context>
+    <name>HelpNotFoundPage</name>
+    <message>
+        <source>The help could not be found</source>
+        <translation>Die Hilfe wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>This help topic could not be found</source>
+        <translation>Dieses Hilfethema wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>The help viewer looked for the help here:</source>
+        <translation>Die Hilfeanzeige hat die Hilfe hier gesucht:</translation>
+    </message>
+    <message>
+        <source>The help viewer looked for the topic here:</source>
+        <translation>Die Hilfeanzeige hat das Thema hier gesucht:</translation>
+    </message>
+    <message>
+        <source>The help may not be installed, or it has been moved or removed. Reinstall the help, or tell your administrator that it is missing.</source>
+        <translation>Die Hilfe ist vielleicht nicht installiert oder wurde verschoben oder entfernt. Installieren Sie die Hilfe neu, oder teilen Sie Ihrem Administrator mit, dass sie fehlt.</translation>
+    </message>
+    <message>
+        <source>The help may be incomplete. Go back or to the home topic to read on; to get the topic, reinstall the help, or tell your administrator that it is missing.</source>
+        <translation>Die Hilfe ist vielleicht unvollständig. Gehen Sie zurück oder zum Startthema, um weiterzulesen; um das Thema zu erhalten, installieren Sie die Hilfe neu, oder teilen Sie Ihrem Administrator mit, dass es fehlt.</translation>
+    </message>
 </context>
 <context>
     <name>HelpViewerActions</name>
@@ -180,6 +219,14 @@
         <source>%1 %</source>
         <comment>zoom level</comment>
         <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>Open Link in &amp;Mail Program</source>
+        <translation>Link im &amp;E-Mail-Programm öffnen</translation>
+    </message>
+    <message>
+        <source>Open Link in Web &amp;Browser</source>
+        <translation>Link im Web&amp;browser öffnen</translation>
     </message>
 </context>
 <context>

@@ -46,6 +46,45 @@
         <source>Could not open the folder %1.</source>
         <translation>Impossible d’ouvrir le dossier %1.</translation>
     </message>
+    <message>
+        <source>No mail program could be found to write to %1.</source>
+        <translation>Aucun programme de messagerie n’a été trouvé pour écrire à %1.</translation>
+    </message>
+    <message>
+        <source>No program could be found to open %1.</source>
+        <translation>Aucun programme n’a été trouvé pour ouvrir %1.</translation>
+    </message>
+    <message>
+        <source>No web browser could be found to open %1.</source>
+        <translation>Aucun navigateur web n’a été trouvé pour ouvrir %1.</translation>
+    </message>
+</context>
+<context>
+    <name>HelpNotFoundPage</name>
+    <message>
+        <source>The help could not be found</source>
+        <translation>L’aide est introuvable</translation>
+    </message>
+    <message>
+        <source>This help topic could not be found</source>
+        <translation>Ce sujet d’aide est introuvable</translation>
+    </message>
+    <message>
+        <source>The help viewer looked for the help here:</source>
+        <translation>La visionneuse d’aide a cherché l’aide ici :</translation>
+    </message>
+    <message>
+        <source>The help viewer looked for the topic here:</source>
+        <translation>La visionneuse d’aide a cherché le sujet ici :</translation>
+    </message>
+    <message>
+        <source>The help may not be installed, or it has been moved or removed. Reinstall the help, or tell your administrator that it is missing.</source>
+        <translation>L’aide n’est peut-être pas installée, ou elle a été déplacée ou supprimée. Réinstallez l’aide, ou signalez son absence à votre administrateur.</translation>
+    </message>
+    <message>
+        <source>The help may be incomplete. Go back or to the home topic to read on; to get the topic, reinstall the help, or tell your administrator that it is missing.</source>
+        <translation>L’aide est peut-être incomplète. Revenez en arrière ou au sujet d’accueil pour poursuivre la lecture ; pour obtenir le sujet, réinstallez l’aide, ou signalez son absence à votre administrateur.</translation>
+    </message>
 </context>
 <context>
     <name>HelpViewerActions</name>
@@ -180,6 +219,14 @@
         <source>%1 %</source>
         <comment>zoom level</comment>
         <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>Open Link in &amp;Mail Program</source>
+        <translation>Ouvrir le lien dans la &amp;messagerie</translation>
+    </message>
+    <message>
+        <source>Open Link in Web &amp;Browser</source>
+        <translation>Ouvrir le lien dans le &amp;navigateur web</translation>
     </message>
 </context>
 <context>

@@ -47,7 +47,10 @@ MainWindow::MainWindow(const QHostAddress &serverAddress, quint16 serverPort, co
     const Qt::WindowStates storedWindowState = WindowPlacement::restoredState(Settings::windowState());
 
     // Everything below takes its help folder from this URL, so a localhost spelling is made local once, here.
-    const QUrl defaultPageUrl = TopicUrls::localFileUrl(QUrl(defaultPage, QUrl::TolerantMode));
+    bool takenAsPath = false;
+    const QUrl defaultPageUrl = TopicUrls::defaultPageFromText(defaultPage, &takenAsPath);
+    if (takenAsPath)
+        qInfo() << "The default page was given as a local path; it is taken as the file" << defaultPageUrl;
     panel = new HelpViewerPanel(this, defaultPageUrl);
     setCentralWidget(panel);
     // The menu bar is the window's: it fills it with the panel's actions.

@@ -102,6 +102,17 @@ int main(int argc, char *argv[])
     const StartupOptions &options = parsed.options;
     auto window = std::make_unique<MainWindow>(options.serverAddress, options.serverPort, options.defaultPage,
                                                options.initialHelpId);
+    // A hidden window is no last window to close, so the loop is ended here as well.
+    const auto closeAndQuit = [&window] {
+        if (window)
+            window->close();
+        QCoreApplication::quit();
+    };
+    QObject::connect(window.get(), &MainWindow::closeRequested, window.get(), closeAndQuit);
+    // After the window, whose view starts the web engine and with it its own signal handling; before the window is
+    // shown, so that whoever sees it can ask it to end.
+    const SystemCloseRequests systemCloseRequests;
+    QObject::connect(&systemCloseRequests, &SystemCloseRequests::closeRequested, window.get(), closeAndQuit);
     window->show();
 #ifndef Q_OS_WIN
     // Windows shows the icon of the executable's resource; X11 and Wayland desktops take it from the window.
@@ -120,17 +131,6 @@ int main(int argc, char *argv[])
             Qt::SingleShotConnection);
     }
 #endif
-    // A hidden window is no last window to close, so the loop is ended here as well.
-    const auto closeAndQuit = [&window] {
-        if (window)
-            window->close();
-        QCoreApplication::quit();
-    };
-    QObject::connect(window.get(), &MainWindow::closeRequested, window.get(), closeAndQuit);
-    // Made after the window: the web engine, started by the window's view, resets the signal handlers.
-    const SystemCloseRequests systemCloseRequests;
-    QObject::connect(&systemCloseRequests, &SystemCloseRequests::closeRequested, window.get(), closeAndQuit);
-
     const int status = application.exec();
     // The window goes at once; a print or export still running finishes on its own, within a bound.
     window.reset();

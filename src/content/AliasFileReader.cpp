@@ -3,7 +3,6 @@
 #include "core/RegularFile.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -26,14 +25,30 @@ bool isUtf8Document(QByteArrayView head)
     if (!head.startsWith("<?xml"))
         return true;
     const qsizetype declarationEnd = head.indexOf("?>");
-    const QString declaration = QString::fromLatin1(head.first(declarationEnd < 0 ? head.size() : declarationEnd));
-    static const QRegularExpression encodingPattern(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
-    const QRegularExpressionMatch match = encodingPattern.match(declaration);
-    if (!match.hasMatch())
+    const QByteArrayView declaration = head.first(declarationEnd < 0 ? head.size() : declarationEnd);
+    // encoding = "name" or 'name', white space around the sign allowed; read by hand, as this runs on the map's
+    // reading thread, where a regular expression's JIT stack faulted at thread exit under Windows.
+    const qsizetype name = declaration.indexOf("encoding");
+    if (name < 0)
         return true;
-    const QString encoding = match.captured(1);
-    return encoding.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0
-        || encoding.compare(QLatin1String("utf8"), Qt::CaseInsensitive) == 0;
+    qsizetype at = name + qsizetype(sizeof("encoding") - 1);
+    const auto skipSpace = [&] {
+        while (at < declaration.size() && QChar::isSpace(uchar(declaration[at])))
+            ++at;
+    };
+    skipSpace();
+    if (at >= declaration.size() || declaration[at] != '=')
+        return true;
+    ++at;
+    skipSpace();
+    if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\''))
+        return true;
+    const char quote = declaration[at++];
+    const qsizetype end = declaration.indexOf(quote, at);
+    if (end < 0)
+        return true;
+    const QByteArray encoding = declaration.sliced(at, end - at).toByteArray().toLower();
+    return encoding == "utf-8" || encoding == "utf8";
 }
 
 // Finds malformed UTF-8 in a stream handed over in pieces, as the standard's decoder judges it.

@@ -93,13 +93,30 @@ const CSHIdMapper::Table &CSHIdMapper::table() const
     return loaded.get();
 }
 
-const QUrl &CSHIdMapper::getTopicUrl(int helpId) const
+const CSHIdMapper::Entry *CSHIdMapper::find(int helpId) const
 {
     const Table &map = table();
     const auto found = std::lower_bound(map.entries.begin(), map.entries.end(), helpId,
                                         [](const Entry &entry, int id) { return entry.id < id; });
-    if (found == map.entries.end() || found->id != helpId)
+    return found == map.entries.end() || found->id != helpId ? nullptr : &*found;
+}
+
+bool CSHIdMapper::contains(int helpId) const
+{
+    return find(helpId) != nullptr;
+}
+
+bool CSHIdMapper::isLoaded() const
+{
+    return loaded.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+const QUrl &CSHIdMapper::getTopicUrl(int helpId) const
+{
+    const Entry *found = find(helpId);
+    if (!found)
         return defaultUrl;
+    const Table &map = table();
     const auto [made, isNew] = madeUrls.try_emplace(helpId);
     if (isNew) {
         QString text = map.contentFolderUrl;

@@ -26,6 +26,9 @@ public:
 
     // Waits for the read, as a lookup does.
     std::size_t size() const;
+    bool contains(int helpId) const;
+    // The read has ended: a lookup would not wait.
+    bool isLoaded() const;
 
 private:
     struct Entry
@@ -44,6 +47,7 @@ private:
 
     static Table readAliasFile(const QString &defaultPagePath, const std::atomic<bool> &cancelled);
     const Table &table() const;
+    const Entry *find(int helpId) const;
 
     QUrl defaultUrl;
     std::atomic<bool> cancelled{false};

@@ -96,6 +96,15 @@ QUrl currentTopicUrl(const QUrl &pageUrl, const QUrl &defaultPageUrl, const CSHI
     return QFileInfo(titlePage.toLocalFile()).isFile() ? titlePage : page;
 }
 
+QUrl defaultPageFromText(const QString &text, bool *takenAsPath)
+{
+    const QString path = QDir::fromNativeSeparators(text);
+    const bool asPath = !text.isEmpty() && QDir::isAbsolutePath(path);
+    if (takenAsPath)
+        *takenAsPath = asPath;
+    return localFileUrl(asPath ? QUrl::fromLocalFile(path) : QUrl(text, QUrl::TolerantMode));
+}
+
 QUrl localFileUrl(const QUrl &url)
 {
     if (!url.isLocalFile() || url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)

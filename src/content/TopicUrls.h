@@ -26,4 +26,8 @@ QUrl currentTopicUrl(const QUrl &pageUrl, const QUrl &defaultPageUrl, const CSHI
 // they are.
 QUrl localFileUrl(const QUrl &url);
 
+// The default page as the command line gives it: URL text, or an absolute local path (native separators too), which
+// is what an integrator who gives one means. takenAsPath tells which it was.
+QUrl defaultPageFromText(const QString &text, bool *takenAsPath = nullptr);
+
 } // namespace TopicUrls

@@ -1,12 +1,13 @@
 #include "output/ExportNotice.h"
 
+#include "ui/GlyphIcons.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStyle>
 #include <QToolButton>
 #include <QUrl>
 
@@ -40,7 +41,7 @@ ExportNotice::ExportNotice(QWidget *parent)
 
     auto *closeButton = new QToolButton;
     closeButton->setObjectName(QStringLiteral("closeExportNoticeButton"));
-    closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    closeButton->setIcon(GlyphIcons::closeIcon());
     closeButton->setAutoRaise(true);
     closeButton->setToolTip(tr("Close"));
     closeButton->setAccessibleName(tr("Close"));
@@ -64,6 +65,21 @@ void ExportNotice::showExported(const QString &filePath, bool opened)
     const QString shownPath = QDir::toNativeSeparators(file.absoluteFilePath());
     setMessage(opened ? tr("Exported to %1").arg(shownPath)
                       : tr("Exported to %1, but no program could be found to open it.").arg(shownPath));
+    openFolderButton->show();
+    show();
+}
+
+void ExportNotice::showLinkNotOpened(const QUrl &url)
+{
+    folderPath.clear();
+    const QString shown = url.toDisplayString();
+    if (url.scheme() == QLatin1String("mailto"))
+        setMessage(tr("No mail program could be found to write to %1.").arg(url.path()));
+    else if (url.isLocalFile())
+        setMessage(tr("No program could be found to open %1.").arg(QDir::toNativeSeparators(url.toLocalFile())));
+    else
+        setMessage(tr("No web browser could be found to open %1.").arg(shown));
+    openFolderButton->hide();
     show();
 }
 

@@ -25,6 +25,9 @@ OutputController::OutputController(QWidget *panel, HelpViewerWidget *view, Outpu
     if (auto *page = view ? qobject_cast<HelpViewerWebEnginePage *>(view->page()) : nullptr)
         connect(page, &HelpViewerWebEnginePage::printRequestedByReader, this,
                 &OutputController::handlePagePrintRequested);
+    // Nothing to put out while the view says the help is not there.
+    if (view)
+        connect(view, &HelpViewerWidget::helpNotFoundShown, this, [this] { setActionsEnabled(!isRunning()); });
 }
 
 // A running job outlives the window: it owns its printer and view, and the process waits for it.
@@ -115,8 +118,15 @@ void OutputController::showExportFailedMessage()
                          QMessageBox::NoButton);
 }
 
+void OutputController::showLinkNotOpened(const QUrl &url)
+{
+    if (ExportNotice *notice = ensureExportNotice())
+        notice->showLinkNotOpened(url);
+}
+
 void OutputController::setActionsEnabled(bool enabled)
 {
+    enabled = enabled && !(webView && webView->isShowingHelpNotFound());
     if (exportPdfAction)
         exportPdfAction->setEnabled(enabled);
     if (printAction)

@@ -8,6 +8,7 @@
 class ExportNotice;
 class HelpViewerWidget;
 class QAction;
+class QUrl;
 class QWidget;
 
 // The panel's print and export: one job at a time, the boxes and the notice that tell the reader how it went, and
@@ -28,6 +29,8 @@ public:
     void exportPdf();
     // A job's hidden view exists.
     bool isRunning() const;
+    // The notice at the foot of the panel also tells of a link that the desktop had no program for.
+    void showLinkNotOpened(const QUrl &url);
 
 private:
     // A new job watched here, or null (after the busy box) while another one is active.

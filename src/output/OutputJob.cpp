@@ -106,6 +106,11 @@ QPageLayout OutputJob::pageLayout()
     return layoutWithMargins(pageMargins);
 }
 
+bool OutputJob::printsToPdfFile(const QPrinter &printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
+
 std::unique_ptr<QPrinter> OutputJob::createPrinter()
 {
     auto created = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -209,6 +214,16 @@ void OutputJob::exportTopic(const QUrl &topicUrl, const QString &filePath)
 
 void OutputJob::loadTopicForOutput(const QUrl &topicUrl, bool forPdf)
 {
+    if (!forPdf && printer && printsToPdfFile(*printer)) {
+        // The paper and the pages the reader chose, with the export's margins.
+        printingToFile = true;
+        forPdf = true;
+        pdfFilePath = printer->outputFileName();
+        const QPageLayout chosen = printer->pageLayout();
+        pdfLayout = QPageLayout(chosen.pageSize(), chosen.orientation(), pageMargins, QPageLayout::Inch,
+                                QMarginsF(0, 0, 0, 0));
+        pdfPages = printer->pageRanges();
+    }
     // No parent widget: the view belongs to the job, which may outlive the window that started it.
     outputView = std::make_unique<QWebEngineView>();
     if (const RunObserver &observer = runObserver())
@@ -252,14 +267,20 @@ void OutputJob::loadTopicForOutput(const QUrl &topicUrl, bool forPdf)
 void OutputJob::onLoadPageForPdfExportFinished(bool success)
 {
     if (success && outputView && !pdfFilePath.isEmpty()) {
-        outputView->printToPdf(pdfFilePath, pageLayout(), QPageRanges());
+        outputView->printToPdf(pdfFilePath, pdfLayout, pdfPages);
         return;
     }
-    finishOutput(Outcome::ExportFailed);
+    finishOutput(printingToFile ? Outcome::Ended : Outcome::ExportFailed);
 }
 
 void OutputJob::onPdfExportFinished(const QString &filePath, bool success)
 {
+    if (printingToFile) {
+        if (!success)
+            qDebug() << "Could not print to the file" << filePath;
+        finishOutput(Outcome::Ended);
+        return;
+    }
     finishOutput(success ? Outcome::PdfWritten : Outcome::ExportFailed, filePath);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QString>
 #include <QUrl>
 
@@ -62,6 +63,9 @@ public:
 
     // The exported page: A4, half an inch from every edge.
     static QPageLayout pageLayout();
+    // True when the printer writes a PDF file (the dialog's print to file): the job then writes it as an export
+    // does, with text and links, instead of printing page images into it.
+    static bool printsToPdfFile(const QPrinter &printer);
     // A printer set up for the same page, as the print dialog gets it. It holds only the top and bottom margins;
     // the page being printed keeps its own distance from the sides.
     static std::unique_ptr<QPrinter> createPrinter();
@@ -111,6 +115,11 @@ private:
     // The answered save dialog, destroyed with the job.
     std::unique_ptr<QFileDialog> saveDialog;
     QString pdfFilePath;
+    // A print to a PDF file, written as an export is; it ends as a print does, without a message.
+    bool printingToFile = false;
+    // The layout of the PDF being written.
+    QPageLayout pdfLayout = pageLayout();
+    QPageRanges pdfPages;
     // A print or save dialog is open in a nested event loop.
     bool dialogOpen = false;
     // The printer has been handed to the view, whose thread draws on it until printFinished.

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QStyleOptionMenuItem>
 #include <QToolBar>
 #include <QWebEnginePage>
 #include <QWidget>
@@ -190,6 +191,27 @@ void configureAction(QAction *action, const QString &iconPath, const QString &te
     action->setCheckable(checkable);
 }
 
+// A menu lists only an action's first key; the others work as well, and a reader looking for the key they know
+// should find it.
+class ShortcutListingMenu final : public QMenu
+{
+public:
+    ShortcutListingMenu(const QString &title, QWidget *parent)
+        : QMenu(title, parent)
+    { }
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override
+    {
+        QMenu::initStyleOption(option, action);
+        if (!action || action->shortcuts().size() < 2)
+            return;
+        const qsizetype tab = option->text.indexOf(QLatin1Char('\t'));
+        if (tab >= 0)
+            option->text = option->text.left(tab + 1) + HelpViewerActions::menuShortcutText(action);
+    }
+};
+
 } // namespace
 
 HelpViewerActions::HelpViewerActions(HelpViewerPanel *panel, QWebEnginePage *page, CheckedStates checked)
@@ -244,7 +266,8 @@ void HelpViewerActions::setUpToolBar(QToolBar *toolBar) const
 
 void HelpViewerActions::fillMenuBar(QMenuBar *menuBar) const
 {
-    QMenu *actionMenu = menuBar->addMenu(tr("&Action"));
+    QMenu *actionMenu = new ShortcutListingMenu(tr("&Action"), menuBar);
+    menuBar->addMenu(actionMenu);
     actionMenu->setObjectName(QStringLiteral("actionMenu"));
     QMenu *helpMenu = menuBar->addMenu(tr("&Help"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
@@ -293,4 +316,12 @@ void HelpViewerActions::showAboutBox(QWidget *parent)
     QMessageBox::about(parent, tr("About %1").arg(name),
                        name + QLatin1Char(' ') + QCoreApplication::applicationVersion() + QLatin1Char('\n')
                            + AppInfo::copyrightNotice());
+}
+
+QString HelpViewerActions::menuShortcutText(const QAction *action)
+{
+    QStringList keys;
+    for (const QKeySequence &shortcut : action->shortcuts())
+        keys << shortcut.toString(QKeySequence::NativeText);
+    return keys.join(QStringLiteral(", "));
 }

@@ -42,6 +42,8 @@ public:
     void giveShortcutsPrecedenceIn(QWidget *widget);
 
     static void showAboutBox(QWidget *parent);
+    // What the menus show beside an action: every key that triggers it, in the native format.
+    static QString menuShortcutText(const QAction *action);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

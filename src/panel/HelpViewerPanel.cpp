@@ -9,12 +9,15 @@
 #include "panel/PointerPresence.h"
 #include "panel/WaitingTopicBar.h"
 #include "webview/AddressWidget.h"
+#include "webview/HelpViewerWebEnginePage.h"
 #include "webview/HelpViewerWidget.h"
 #include "webview/SearchWidget.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -23,6 +26,8 @@ namespace {
 
 constexpr int toolRowHeight = 40;
 constexpr int toolBarIconSize = 20;
+// How often an id waits for the alias map to be read before it is looked up there.
+constexpr int aliasMapRetryMs = 100;
 
 // A bar of one tool row's height, hidden before it joins the layout: a shown panel would show a bar that was never
 // hidden on purpose.
@@ -87,6 +92,11 @@ HelpViewerPanel::HelpViewerPanel(QWidget *parent, const QUrl &defaultPageUrl)
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     connect(webView, &QWebEngineView::urlChanged, this, &HelpViewerPanel::handleViewUrlChanged);
 
+    if (auto *helpPage = qobject_cast<HelpViewerWebEnginePage *>(webView->page())) {
+        connect(helpPage, &HelpViewerWebEnginePage::desktopCouldNotOpen, outputController,
+                &OutputController::showLinkNotOpened);
+    }
+
     connect(this, &HelpViewerPanel::mouseMoveReceived, this, &HelpViewerPanel::handleMouseMoveReceived);
     // Where no global pointer position is to be had, the poller sees no leave: the windows' own events tell it.
     pointerPresence = new PointerPresence(this);
@@ -144,6 +154,7 @@ void HelpViewerPanel::showTopicOfId(int id)
         return;
     shownHelpId = id;
     webView->loadTopicForId(id);
+    noteUnmappedId(id);
 }
 
 void HelpViewerPanel::handleViewUrlChanged(const QUrl &url)
@@ -168,6 +179,7 @@ WaitingTopicBar *HelpViewerPanel::ensureWaitingTopicBar()
     if (waitingTopicBar || !webView)
         return waitingTopicBar;
     waitingTopicBar = new WaitingTopicBar(webView);
+    webView->keepZoomLevelClearOf(waitingTopicBar);
     connect(waitingTopicBar, &WaitingTopicBar::showRequested, this, [this] {
         if (const std::optional<int> held = displayPolicy.showHeld())
             showTopicOfId(*held);
@@ -195,6 +207,18 @@ void HelpViewerPanel::showId(int id, bool force)
     if (const std::optional<int> shown = displayPolicy.showId(id, force))
         showTopicOfId(*shown);
     updateWaitingTopic();
+}
+
+void HelpViewerPanel::noteUnmappedId(int id)
+{
+    // The help's pages show their title page for an id they do not know, as designed; support should still learn
+    // of it. Asked only once the map has been read, so that showing an id never waits for the file.
+    if (!idMapper.isLoaded()) {
+        QTimer::singleShot(aliasMapRetryMs, this, [this, id] { noteUnmappedId(id); });
+        return;
+    }
+    if (!idMapper.contains(id))
+        qInfo() << "Help id" << id << "is not in the alias map; the help shows its title page.";
 }
 
 void HelpViewerPanel::handleMouseMoveReceived()
@@ -245,8 +269,14 @@ void HelpViewerPanel::zoomOut()
 
 void HelpViewerPanel::toggleFindInFiles(bool state)
 {
-    if (SearchWidget *bar = state ? ensureSearchWidget() : searchWidget.data())
-        bar->setVisible(state);
+    SearchWidget *bar = state ? ensureSearchWidget() : searchWidget.data();
+    if (!bar)
+        return;
+    // A hidden bar with the focus in it passes the focus on as Tab does, and the page takes a Tab as a move to its
+    // first link: it would scroll there and ring it. Given back first, the focus leaves the page where it is.
+    if (!state && webView && bar->isAncestorOf(QApplication::focusWidget()))
+        webView->setFocus(Qt::OtherFocusReason);
+    bar->setVisible(state);
 }
 
 void HelpViewerPanel::toggleShowAddressWidget(bool show)

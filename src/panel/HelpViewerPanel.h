@@ -69,6 +69,7 @@ private:
     // Reads where the pointer is now and shows a held id that has become due.
     void followPointer();
     void updateWaitingTopic();
+    void noteUnmappedId(int id);
     void showTopicOfId(int id);
     void handleViewUrlChanged(const QUrl &url);
     static QString waitingTopicName(const QUrl &topicUrl, const QUrl &defaultPageUrl);

@@ -1,5 +1,7 @@
 #include "panel/WaitingTopicBar.h"
 
+#include "ui/GlyphIcons.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
@@ -66,9 +68,8 @@ WaitingTopicBar::WaitingTopicBar(QWidget *overlaid)
     setAutoFillBackground(false);
     setFocusPolicy(Qt::NoFocus);
 
-    auto *iconLabel = new QLabel(this);
-    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    iconLabel->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(iconSize));
+    iconLabel = new QLabel(this);
+    updateIcon();
 
     messageLabel = new QLabel(this);
     messageLabel->setTextFormat(Qt::RichText);
@@ -81,7 +82,7 @@ WaitingTopicBar::WaitingTopicBar(QWidget *overlaid)
 
     closeButton = new QToolButton(this);
     closeButton->setObjectName(QStringLiteral("waitingTopicCloseButton"));
-    closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
+    closeButton->setIcon(GlyphIcons::closeIcon());
     closeButton->setAutoRaise(true);
     retranslate();
 
@@ -182,9 +183,18 @@ void WaitingTopicBar::resizeEvent(QResizeEvent *event)
     updateText();
 }
 
+void WaitingTopicBar::updateIcon()
+{
+    // A picture, not an icon: drawn again in the colours of a new palette.
+    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    iconLabel->setPixmap(GlyphIcons::informationIcon().pixmap(QSize(iconSize, iconSize), devicePixelRatioF()));
+}
+
 void WaitingTopicBar::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        updateIcon();
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LanguageChange)

@@ -55,8 +55,10 @@ private:
     QString sentence() const;
     void followOverlaid();
     void updateText();
+    void updateIcon();
 
     QPointer<QWidget> overlaid;
+    QLabel *iconLabel = nullptr;
     QLabel *messageLabel = nullptr;
     QPushButton *showButton = nullptr;
     QToolButton *closeButton = nullptr;

@@ -11,6 +11,25 @@ namespace {
 
 constexpr int darkWindowLightness = 128;
 
+// A disabled picture is the enabled one without colour and half seen through: the style's own disabled look barely
+// dims a light picture, which is what dark palettes have.
+constexpr qreal disabledOpacity = 0.5;
+
+QPixmap disabledLook(const QPixmap &enabled)
+{
+    QImage grey = enabled.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < grey.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(grey.scanLine(y));
+        for (int x = 0; x < grey.width(); ++x) {
+            const int value = qGray(line[x]);
+            line[x] = qRgba(value, value, value, qRound(qAlpha(line[x]) * disabledOpacity));
+        }
+    }
+    QPixmap result = QPixmap::fromImage(grey);
+    result.setDevicePixelRatio(enabled.devicePixelRatio());
+    return result;
+}
+
 // Toolbars and menus draw at most 20 pixels at twice the density: from the small picture, which is read and scaled
 // in about a third of the time of the large one.
 constexpr int smallPictureSize = 40;
@@ -28,10 +47,22 @@ public:
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-        picture(rect.size() * ratio).paint(painter, rect, Qt::AlignCenter, mode, state);
+        if (mode != QIcon::Disabled) {
+            picture(rect.size() * ratio).paint(painter, rect, Qt::AlignCenter, mode, state);
+            return;
+        }
+        QPixmap shown = pixmap(rect.size() * ratio, mode, state);
+        shown.setDevicePixelRatio(ratio);
+        const QSize drawn = shown.deviceIndependentSize().toSize();
+        painter->drawPixmap(QRect(QPoint(rect.x() + (rect.width() - drawn.width()) / 2,
+                                         rect.y() + (rect.height() - drawn.height()) / 2),
+                                  drawn),
+                            shown);
     }
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
+        if (mode == QIcon::Disabled)
+            return disabledLook(picture(size).pixmap(size, QIcon::Normal, state));
         return picture(size).pixmap(size, mode, state);
     }
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
@@ -83,7 +84,27 @@ HelpViewerWebEnginePage::~HelpViewerWebEnginePage()
 
 void HelpViewerWebEnginePage::handToDesktop(const QUrl &url)
 {
-    QDesktopServices::openUrl(NavigationPolicy::urlForDesktop(url));
+    const QUrl handed = NavigationPolicy::urlForDesktop(url);
+    if (!QDesktopServices::openUrl(handed)) {
+        qInfo() << "The desktop could not open the URL:" << LoggedUrl{handed};
+        emit desktopCouldNotOpen(handed);
+    }
+}
+
+bool HelpViewerWebEnginePage::openWebOrMailLink(const QUrl &url)
+{
+    if (!isWebOrMailLink(url))
+        return false;
+    handToDesktop(url);
+    return true;
+}
+
+bool HelpViewerWebEnginePage::isWebOrMailLink(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    return url.isValid()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
+        && NavigationPolicy::mayOpenOnDesktop(url, NavigationPolicy::nativeProgramRules());
 }
 
 bool HelpViewerWebEnginePage::handOverUnlessShown(const QUrl &url)
@@ -111,8 +132,15 @@ bool HelpViewerWebEnginePage::acceptNavigationRequest(const QUrl &url, QWebEngin
     case NavigationPolicy::Decision::Accept:
         // The reader's click or key led here; the page it opens acts on its own.
         readerGesture.spend();
-        if (isMainFrame)
+        if (isMissingFile(url)) {
+            qInfo() << "The help file does not exist:" << LoggedUrl{url};
+            emit missingFileRequested(url);
+            return refuseMainFrameNavigation(isMainFrame);
+        }
+        if (isMainFrame) {
             mainFrameNavigationRefused = false;
+            emit mainFrameNavigationAccepted();
+        }
         return true;
     case NavigationPolicy::Decision::Ignore:
         readerGesture.spend();
@@ -131,6 +159,12 @@ bool HelpViewerWebEnginePage::acceptNavigationRequest(const QUrl &url, QWebEngin
         return refuseMainFrameNavigation(isMainFrame);
     }
     return false;
+}
+
+bool HelpViewerWebEnginePage::isMissingFile(const QUrl &url)
+{
+    // file://localhost/ names this machine as well.
+    return url.isLocalFile() && !QFileInfo(TopicUrls::localFileUrl(url).toLocalFile()).isFile();
 }
 
 bool HelpViewerWebEnginePage::refuseMainFrameNavigation(bool isMainFrame)

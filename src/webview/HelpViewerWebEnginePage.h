@@ -25,10 +25,25 @@ public:
     // view does not show goes to the desktop (when it may) without a click in the view. Returns false when the URL
     // is one for the view to load.
     bool handOverUnlessShown(const QUrl &url);
-    // Gives the URL to the desktop's handler, in the form the desktop may have.
-    static void handToDesktop(const QUrl &url);
+    // Gives the URL to the desktop's handler, in the form the desktop may have; tells when it had no program.
+    void handToDesktop(const QUrl &url);
+
+    // For the reader's own choice in the link's context menu: a web or mail link goes to its program. False for
+    // any other URL, which is left alone.
+    bool openWebOrMailLink(const QUrl &url);
+    static bool isWebOrMailLink(const QUrl &url);
+
+    // A local file URL whose file is not there (or is a folder).
+    static bool isMissingFile(const QUrl &url);
 
 signals:
+    // A navigation to a file of the help that does not exist, refused: the view says so instead of the engine's
+    // broken page.
+    void missingFileRequested(const QUrl &url);
+    // The page itself is replaced.
+    void mainFrameNavigationAccepted();
+    // The desktop has no program for a URL handed to it (no web browser, no mail program): the reader should know.
+    void desktopCouldNotOpen(const QUrl &url);
     // The page asked to be printed in answer to the reader's click or key press; other print requests of a page
     // are dropped.
     void printRequestedByReader();

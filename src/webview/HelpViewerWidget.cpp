@@ -1,20 +1,27 @@
 #include "webview/HelpViewerWidget.h"
 
+#include "content/TopicUrls.h"
 #include "core/LogSink.h"
 #include "core/Settings.h"
 #include "platform/ProcessEnd.h"
+#include "webview/HelpNotFoundPage.h"
 #include "webview/HelpViewerWebEnginePage.h"
 #include "webview/LinkTarget.h"
 #include "webview/NavigationPolicy.h"
 #include "webview/ViewOverlay.h"
 
+#include <QAction>
 #include <QChildEvent>
+#include <QContextMenuEvent>
 #include <QDebug>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QMenu>
 #include <QOpenGLWidget>
 #include <QPointer>
 #include <QTimer>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineScript>
 #include <QWheelEvent>
@@ -37,12 +44,21 @@ HelpViewerWidget::HelpViewerWidget(QWidget *parent, const QUrl &defaultUrl)
     linkTargetOverlay->setObjectName(QStringLiteral("linkTargetOverlay"));
     zoomLevelOverlay = new ViewOverlay(this, ViewOverlay::Corner::TopRight);
     zoomLevelOverlay->setObjectName(QStringLiteral("zoomLevelOverlay"));
+    // The reader who cannot see the badge hears the level when it changes.
+    zoomLevelOverlay->setAnnounced(true);
     zoomLevelTimer = new QTimer(this);
     zoomLevelTimer->setObjectName(QStringLiteral("zoomLevelTimer"));
     zoomLevelTimer->setSingleShot(true);
     zoomLevelTimer->setInterval(zoomLevelLingerMs);
     connect(zoomLevelTimer, &QTimer::timeout, this, &HelpViewerWidget::handleZoomLevelLingered);
     connect(page(), &QWebEnginePage::linkHovered, this, &HelpViewerWidget::handleLinkHovered);
+    if (auto *helpPage = qobject_cast<HelpViewerWebEnginePage *>(page())) {
+        connect(helpPage, &HelpViewerWebEnginePage::missingFileRequested, this, &HelpViewerWidget::showHelpNotFound);
+        connect(helpPage, &HelpViewerWebEnginePage::mainFrameNavigationAccepted, this,
+                &HelpViewerWidget::hideHelpNotFound);
+    }
+    // Another topic asked for, by the host, the reader's history or the help's own pages.
+    connect(this, &QWebEngineView::urlChanged, this, &HelpViewerWidget::hideHelpNotFound);
     connect(page(), &QWebEnginePage::renderProcessTerminated, this, &HelpViewerWidget::handleRenderProcessTerminated);
     // A finished load, even a failed one, is an answer of the renderer.
     connect(this, &QWebEngineView::loadFinished, this, [this] { unansweredLoad.reset(); });
@@ -73,7 +89,8 @@ void HelpViewerWidget::loadUrl(const QUrl &url)
 {
     // Only the host asks for these; the view has nothing to show of them.
     if (NavigationPolicy::isHostLinkForDesktop(url)) {
-        HelpViewerWebEnginePage::handToDesktop(url);
+        if (auto *helpPage = qobject_cast<HelpViewerWebEnginePage *>(page()))
+            helpPage->handToDesktop(url);
         return;
     }
     loadIfLoadable(url);
@@ -110,6 +127,8 @@ void HelpViewerWidget::handOverOrLoad(const QUrl &url)
     // These loads come from the host or the reader, so what the view does not show may go to the desktop at once.
     if (auto *helpPage = qobject_cast<HelpViewerWebEnginePage *>(page());
         helpPage && helpPage->handOverUnlessShown(url))
+        return;
+    if (showIfMissing(url))
         return;
     load(url);
     watchForStuckPage(url);
@@ -158,6 +177,41 @@ void HelpViewerWidget::handleRenderProcessTerminated(QWebEnginePage::RenderProce
         });
 }
 
+bool HelpViewerWidget::showIfMissing(const QUrl &url)
+{
+    if (!HelpViewerWebEnginePage::isMissingFile(url))
+        return false;
+    qInfo() << "The help file does not exist:" << TopicUrls::localFileUrl(url).toLocalFile();
+    showHelpNotFound(url);
+    return true;
+}
+
+void HelpViewerWidget::showHelpNotFound(const QUrl &url)
+{
+    if (!notFoundPage)
+        notFoundPage = new HelpNotFoundPage(this);
+    const bool defaultPageMissing = url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery)
+        == defaultUrl.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery);
+    const bool wasShown = !notFoundPage->isHidden();
+    notFoundPage->showMissing(defaultPageMissing ? HelpNotFoundPage::Missing::Help : HelpNotFoundPage::Missing::Topic,
+                              TopicUrls::localFileUrl(url).toLocalFile());
+    if (!wasShown)
+        emit helpNotFoundShown(true);
+}
+
+void HelpViewerWidget::hideHelpNotFound()
+{
+    if (!notFoundPage || notFoundPage->isHidden())
+        return;
+    notFoundPage->hide();
+    emit helpNotFoundShown(false);
+}
+
+bool HelpViewerWidget::isShowingHelpNotFound() const
+{
+    return notFoundPage && !notFoundPage->isHidden();
+}
+
 void HelpViewerWidget::setZoom(double zoomFactor)
 {
     applyZoom(zoomFactor, true);
@@ -194,6 +248,12 @@ void HelpViewerWidget::showZoomLevel(bool changed)
         zoomLevelOverlay->showMessage(tr("%1 %", "zoom level").arg(level));
     else
         zoomLevelOverlay->showMessage(QString());
+}
+
+void HelpViewerWidget::keepZoomLevelClearOf(QWidget *bar)
+{
+    if (zoomLevelOverlay)
+        zoomLevelOverlay->keepClearOf(bar);
 }
 
 void HelpViewerWidget::handleZoomLevelLingered()
@@ -276,17 +336,45 @@ void HelpViewerWidget::wheelEvent(QWheelEvent *event)
     QWidget::wheelEvent(event);
 }
 
+QMenu *HelpViewerWidget::createContextMenu()
+{
+    QMenu *menu = createStandardContextMenu();
+    auto *helpPage = qobject_cast<HelpViewerWebEnginePage *>(page());
+    const QWebEngineContextMenuRequest *request = lastContextMenuRequest();
+    const QUrl link = request ? request->linkUrl() : QUrl();
+    if (!helpPage || !HelpViewerWebEnginePage::isWebOrMailLink(link))
+        return menu;
+    auto *open = new QAction(link.scheme() == QLatin1String("mailto") ? tr("Open Link in &Mail Program")
+                                                                      : tr("Open Link in Web &Browser"),
+                             menu);
+    open->setObjectName(QStringLiteral("openLinkOnDesktopAction"));
+    connect(open, &QAction::triggered, helpPage, [helpPage, link] { helpPage->openWebOrMailLink(link); });
+    // Beside Copy Link Address, before it, as browsers put opening first.
+    QAction *copy = page()->action(QWebEnginePage::CopyLinkToClipboard);
+    menu->insertAction(menu->actions().contains(copy) ? copy : nullptr, open);
+    return menu;
+}
+
+void HelpViewerWidget::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
 void HelpViewerWidget::childEvent(QChildEvent *event)
 {
     // The engine draws into a child widget of its own, made anew when the page's renderer changes; wheel events
     // go to that child, not to the view.
     if (event->added() && event->child()->isWidgetType()) {
         event->child()->installEventFilter(this);
-        // A new drawing surface would cover the overlays that are showing.
+        // A new drawing surface would cover the page of the viewer's own and the overlays that are showing.
         QTimer::singleShot(0, this, [this] {
-            for (ViewOverlay *overlay : {linkTargetOverlay.data(), zoomLevelOverlay.data()}) {
-                if (overlay && overlay->isVisible())
-                    overlay->raise();
+            for (QWidget *above :
+                 {static_cast<QWidget *>(notFoundPage.data()), static_cast<QWidget *>(linkTargetOverlay.data()),
+                  static_cast<QWidget *>(zoomLevelOverlay.data())}) {
+                if (above && !above->isHidden())
+                    above->raise();
             }
         });
     }

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class HelpNotFoundPage;
+class QMenu;
 class QTimer;
 class QWheelEvent;
 class ViewOverlay;
@@ -41,8 +43,17 @@ public:
     void zoomIn();
     void zoomOut();
     void resetZoom();
+    // A bar floating over the top of the view: the zoom level stays clear of it.
+    void keepZoomLevelClearOf(QWidget *bar);
 
     static QWebEnginePage::FindFlags findFlags(bool caseSensitive, bool searchForward);
+
+    // The viewer's own page that says the help or a topic of it is not there covers the view: there is nothing to
+    // print or export.
+    bool isShowingHelpNotFound() const;
+
+    // The engine's context menu, with a web or mail link's own entry to open it in its program.
+    QMenu *createContextMenu();
 
 public slots:
     void onSearchTermUpdated(const QString &newSearchString, bool caseSensitive, bool searchForward);
@@ -51,9 +62,11 @@ signals:
     void findTextFinished(bool textFound);
     // The engine's count for the same answer; activeMatch is 1-based, 0 when nothing matches.
     void matchesCounted(int activeMatch, int numberOfMatches);
+    void helpNotFoundShown(bool shown);
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void childEvent(QChildEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -66,6 +79,10 @@ private:
     void showZoomLevel(bool changed);
     void handleZoomLevelLingered();
     void handleLinkHovered(const QString &url);
+    // True when the URL names a help file that is not there; the view then says so instead of loading it.
+    bool showIfMissing(const QUrl &url);
+    void showHelpNotFound(const QUrl &url);
+    void hideHelpNotFound();
     void watchForStuckPage(const QUrl &url);
     void handleStuckPage(quint64 probe);
     void handleRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
@@ -79,6 +96,8 @@ private:
     QPointer<ViewOverlay> linkTargetOverlay;
     QPointer<ViewOverlay> zoomLevelOverlay;
     QPointer<QTimer> zoomLevelTimer;
+    // Made when first needed.
+    QPointer<HelpNotFoundPage> notFoundPage;
     // The newest load asked for, while the page has not yet shown that it answers; its probe's number.
     std::optional<QUrl> unansweredLoad;
     quint64 loadProbe = 0;

@@ -215,8 +215,9 @@ void SearchWidget::closeBar()
     // Through the action, so that its checked state follows and the panel hides the bar as it does for a click.
     if (findAction && findAction->isCheckable() && findAction->isChecked())
         findAction->trigger();
-    hide();
+    // The focus first: hidden with the focus in it, the bar would pass it on as Tab does.
     emit closeRequested();
+    hide();
 }
 
 void SearchWidget::updateMatchCountWidth()

@@ -124,10 +124,28 @@ HostCommand hostCommandFor(const QString &line)
             return invalid(QStringLiteral("wait: expects one number of milliseconds"));
         return waitCommand(argument);
     }
+    if (word == QLatin1String("help")) {
+        HostCommand help;
+        help.kind = HostCommand::Kind::Help;
+        return takesNoArgument(help);
+    }
     if (word == QLatin1String("quit")) {
         HostCommand quit;
         quit.kind = HostCommand::Kind::Quit;
         return takesNoArgument(quit);
     }
     return invalid(QStringLiteral("unknown command \"") + word + QLatin1Char('"'));
+}
+
+QString hostCommandList()
+{
+    return QStringLiteral("  id N      show help id N (the viewer may hold it back)\n"
+                          "  id! N     show help id N at once\n"
+                          "  url URL   show the page at URL\n"
+                          "  show      show the viewer window\n"
+                          "  hide      hide the viewer window\n"
+                          "  raw TEXT  send TEXT as it is, as one line\n"
+                          "  wait MS   pause MS milliseconds before the next command\n"
+                          "  help      list these commands\n"
+                          "  quit      disconnect, ask the viewer to end (SIGTERM) and exit");
 }

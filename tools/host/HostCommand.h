@@ -12,6 +12,7 @@ struct HostCommand
         Send,
         Wait,
         Quit,
+        Help,
         Invalid
     };
 
@@ -26,3 +27,6 @@ struct HostCommand
 
 // Blank lines and lines starting with '#' give Kind::Nothing.
 HostCommand hostCommandFor(const QString &line);
+
+// The commands, one a line, as `help` and --help list them.
+QString hostCommandList();

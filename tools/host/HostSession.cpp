@@ -34,6 +34,7 @@ constexpr int kViewerTerminateGraceMs = 75000;
 // How long quitting waits for the last bytes to leave the socket.
 constexpr int kSocketDrainTimeoutMs = 2000;
 constexpr qsizetype kStdinChunkSize = 4096;
+const char kPrompt[] = "> ";
 
 void printLine(FILE *stream, const QByteArray &text)
 {
@@ -182,6 +183,10 @@ bool HostSession::start(QString *error)
         if (::fcntl(STDIN_FILENO, F_GETFD) != -1) {
             stdinNotifier = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
             connect(stdinNotifier.get(), &QSocketNotifier::activated, this, &HostSession::handleStdinReadable);
+            interactive = ::isatty(STDIN_FILENO) != 0;
+            if (interactive)
+                printLine(stdout, QByteArrayLiteral("type help for the commands"));
+            printPrompt();
         }
 #endif
     }
@@ -263,6 +268,17 @@ void HostSession::takeStdin(const QByteArray &chunk)
         stdinBuffer.remove(0, lineEnd + 1);
         feedLine(line);
     }
+    if (!quitting)
+        printPrompt();
+}
+
+void HostSession::printPrompt() const
+{
+    // Only for a person at a terminal: scripts and pipes read the host's lines as they are.
+    if (!interactive)
+        return;
+    std::fputs(kPrompt, stdout);
+    std::fflush(stdout);
 }
 
 void HostSession::feedLine(const QByteArray &line)
@@ -274,6 +290,9 @@ void HostSession::feedLine(const QByteArray &line)
     HostCommand command = hostCommandFor(text);
     switch (command.kind) {
     case HostCommand::Kind::Nothing:
+        return;
+    case HostCommand::Kind::Help:
+        printLine(stdout, hostCommandList().toUtf8());
         return;
     case HostCommand::Kind::Invalid: {
         const QString where = options.scriptPath.isEmpty()
@@ -312,6 +331,7 @@ void HostSession::runPending()
             beginQuit();
             return;
         case HostCommand::Kind::Nothing:
+        case HostCommand::Kind::Help:
         case HostCommand::Kind::Invalid:
             pending.pop_front();
             break;

@@ -46,6 +46,7 @@ private:
     void takeStdin(const QByteArray &chunk);
     void handleViewerFinished(int exitCode, QProcess::ExitStatus status);
     void feedLine(const QByteArray &line);
+    void printPrompt() const;
     void runPending();
     void send(const QByteArray &payload);
     void beginQuit();
@@ -65,4 +66,6 @@ private:
     QTimer killTimer;
     QTimer quitTimer;
     bool quitting = false;
+    // Standard input is a terminal: a person types the commands.
+    bool interactive = false;
 };

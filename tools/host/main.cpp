@@ -1,3 +1,4 @@
+#include "HostCommand.h"
 #include "HostSession.h"
 
 #include <QCommandLineOption>
@@ -20,18 +21,14 @@ constexpr int kUsageExitCode = 1;
 
 const char kDefaultPageName[] = "Default.htm";
 
-const char kDescription[] = R"(Demo host for the help viewer. Listens on 127.0.0.1, starts the viewer and
-sends it the commands read from standard input (or a script), one per line:
-  id N      show help id N (the viewer may hold it back)
-  id! N     show help id N at once
-  url URL   show the page at URL
-  show      show the viewer window
-  hide      hide the viewer window
-  raw TEXT  send TEXT as it is, as one line
-  wait MS   pause MS milliseconds before the next command
-  quit      disconnect, ask the viewer to end (SIGTERM) and exit
-Blank lines and lines starting with # are ignored. Commands wait until a
-viewer is connected. The host exits when the viewer exits.)";
+QString description()
+{
+    return QStringLiteral("Demo host for the help viewer. Listens on 127.0.0.1, starts the viewer and\n"
+                          "sends it the commands read from standard input (or a script), one per line:\n")
+        + hostCommandList()
+        + QStringLiteral("\nBlank lines and lines starting with # are ignored. Commands wait until a\n"
+                         "viewer is connected. The host exits when the viewer exits.");
+}
 
 void printError(const QString &text)
 {
@@ -52,7 +49,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("help-host"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(kDescription));
+    parser.setApplicationDescription(description());
     parser.addHelpOption();
     const QString defaultViewer
         = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(HELPVIEWER_EXECUTABLE_NAME));

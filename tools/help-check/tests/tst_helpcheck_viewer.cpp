@@ -77,7 +77,9 @@ void HelpCheckViewerTest::everyId_asTheViewerTakesIt()
     const HelpSetChecker::Report report = HelpSetChecker::check(helpFolder);
     QVERIFY(report.readable);
     QCOMPARE(report.ids.size(), std::size_t(7)); // ids 0 (from x7), 1 to 6
-    const QUrl marker = QUrl::fromLocalFile(helpFolder + QStringLiteral("/Default.htm?marker"));
+    // The default page with a query: another document than the one shown, and one that is there, so it loads.
+    QUrl marker = QUrl::fromLocalFile(helpFolder + QStringLiteral("/Default.htm"));
+    marker.setQuery(QStringLiteral("marker"));
     for (const HelpSetChecker::IdOutcome &outcome : report.ids) {
         const QByteArray row = QByteArray::number(outcome.id);
         // A fragment of its own on the page shown is a navigation within the page, so the address tells.

@@ -62,8 +62,10 @@ void TestHostCommand::translatesLine_data()
     add("wait", QStringLiteral("wait 250"), Kind::Wait, {}, 250);
     add("wait zero", QStringLiteral("wait 0"), Kind::Wait, {}, 0);
     add("quit", QStringLiteral("quit"), Kind::Quit);
+    add("help", QStringLiteral("help"), Kind::Help);
 
     bad("unknown command", QStringLiteral("open 5"), "unknown command \"open\"");
+    bad("help with an argument", QStringLiteral("help id"), "help: takes no argument");
     bad("commands are lower case", QStringLiteral("ID 5"), "unknown command \"ID\"");
     bad("id without value", QStringLiteral("id"), "missing help id");
     bad("forced id without value", QStringLiteral("id!  "), "missing help id");

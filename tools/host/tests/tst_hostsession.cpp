@@ -72,6 +72,7 @@ class TestHostSession final : public QObject
 private slots:
     void queuedCommandsGoOutOnConnect_badOnesAreSkipped();
     void laterConnectionReplacesEarlierOne();
+    void help_listsTheCommands();
     void endOfInput_sendsLastLineAndKeepsRunning();
     void script_reportsLineOfErrorAndKeepsRunning();
     void startsViewer_withArgumentsAndExitsWithIt();
@@ -107,6 +108,23 @@ void TestHostSession::queuedCommandsGoOutOnConnect_badOnesAreSkipped()
     QCOMPARE(host.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(host.process.exitCode(), 0);
     QCOMPARE(viewer.socket.readAll(), QByteArray());
+}
+
+void TestHostSession::help_listsTheCommands()
+{
+    HostProcess host(noViewer());
+    QVERIFY(host.listeningPort() != 0);
+    host.process.write("help\n");
+    QByteArrayList listed;
+    for (QByteArray line = host.nextLine(); !line.isEmpty(); line = host.nextLine()) {
+        listed << line.simplified().split(' ').value(0);
+        if (listed.constLast() == "quit")
+            break;
+    }
+    QCOMPARE(listed, (QByteArrayList{"id", "id!", "url", "show", "hide", "raw", "wait", "help", "quit"}));
+    QVERIFY(!host.stderrText().contains("unknown command"));
+    host.process.write("quit\n");
+    QVERIFY(host.waitForExit());
 }
 
 void TestHostSession::laterConnectionReplacesEarlierOne()
