@@ -14,5 +14,5 @@ if(HELPVIEWER_TSAN_TESTS AND HELPVIEWER_HAVE_TSAN)
     set_tests_properties(tst_aliasmap_tsan PROPERTIES
         TIMEOUT 300
         LABELS unit
-        ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:exitcode=66:suppressions=${CMAKE_CURRENT_SOURCE_DIR}/MouseMoveDetectorTsan.supp")
+        ENVIRONMENT "${HELPVIEWER_TSAN_OPTIONS}")
 endif()

@@ -13,6 +13,9 @@ if(HELPVIEWER_TSAN_TESTS AND UNIX AND NOT APPLE AND CMAKE_CXX_COMPILER_ID MATCHE
 endif()
 
 if(HELPVIEWER_HAVE_TSAN)
+    # Every test built with the sanitizer runs with these, so that Qt's uninstrumented threads are judged alike.
+    set(HELPVIEWER_TSAN_OPTIONS
+        "TSAN_OPTIONS=halt_on_error=1:exitcode=66:suppressions=${CMAKE_CURRENT_SOURCE_DIR}/QtTsan.supp")
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
     add_library(helpviewer_pointer_tsan OBJECT
@@ -33,6 +36,5 @@ if(HELPVIEWER_HAVE_TSAN)
     set_tests_properties(tst_mousemovedetector_tsan PROPERTIES
         TIMEOUT 300
         LABELS gui
-        ENVIRONMENT
-        "TSAN_OPTIONS=halt_on_error=1:exitcode=66:suppressions=${CMAKE_CURRENT_SOURCE_DIR}/MouseMoveDetectorTsan.supp")
+        ENVIRONMENT "${HELPVIEWER_TSAN_OPTIONS}")
 endif()

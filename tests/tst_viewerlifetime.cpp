@@ -128,7 +128,7 @@ void ViewerLifetimeTest::systemSignal_closesAsTheWindowWould()
     QVERIFY(!QFile::exists(viewer.settingsFilePath()) || !savedWindowRect(viewer));
     QCOMPARE(::kill(pid_t(viewer.processId()), signalNumber), 0);
     QVERIFY(viewer.waitForExit(exitTimeoutMs));
-    QVERIFY2(endedAsClose(viewer), qPrintable(viewer.logLines().join(QLatin1Char('\n'))));
+    QVERIFY2(endedAsClose(viewer), qPrintable(viewer.describe()));
     QVERIFY(viewer.logLines().contains(QStringLiteral("Info: Asked by the system to end: closing.")));
 }
 
@@ -218,7 +218,7 @@ void ViewerLifetimeTest::closedWhilePrinting_printFinishesThenProcessEnds()
     // The window goes at once; the process stays until the print is done.
     QVERIFY(viewer.waitForNoVisibleWindow(5000));
     QVERIFY(viewer.waitForExit(exitTimeoutMs));
-    QVERIFY2(endedAsClose(viewer), qPrintable(viewer.logLines().join(QLatin1Char('\n'))));
+    QVERIFY2(endedAsClose(viewer), qPrintable(viewer.describe()));
     QVERIFY(viewer.logLines().contains(QStringLiteral("Info: Waiting for 1 print or export job(s) to end.")));
     QVERIFY(QFile::exists(printed));
     QProcess pdfinfo;

@@ -248,7 +248,7 @@ void WaylandPolicyTest::startViewer(bool sticky)
     settings.sync();
 
     viewer->start(viewer->hostArguments(pageUrl));
-    QVERIFY(viewer->waitForConnection(startTimeoutMs));
+    QVERIFY2(viewer->waitForConnection(startTimeoutMs), qPrintable(viewer->describe() + compositor->log()));
     QVERIFY2(viewer->waitForLogLine(QStringLiteral("Default.htm\") ' finished  successfully"), startTimeoutMs),
              qPrintable(viewer->logLines().join(QLatin1Char('\n'))));
     // In and out once: from then on the viewer knows the pointer is outside.

@@ -5,8 +5,10 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <xcb/xcb.h>
@@ -86,12 +88,16 @@ void ViewerProcess::start(const QStringList &arguments)
 
 bool ViewerProcess::waitForConnection(int timeoutMs)
 {
+    // Takes a connection already queued: its signal would not come before the viewer's end.
     if (!peer)
         server.waitForNewConnection(0);
-    QElapsedTimer timer;
-    timer.start();
-    while (!peer && timer.elapsed() < timeoutMs && isRunning())
-        QTest::qWait(pollStepMs);
+    if (!peer && isRunning()) {
+        QEventLoop loop;
+        connect(&server, &QTcpServer::newConnection, &loop, &QEventLoop::quit);
+        runUntilEndOrTimeout(loop, timeoutMs);
+        if (!peer)
+            server.waitForNewConnection(0);
+    }
     return peer;
 }
 
@@ -112,11 +118,18 @@ QByteArray ViewerProcess::bytesFromViewer()
 
 bool ViewerProcess::waitForExit(int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (isRunning() && timer.elapsed() < timeoutMs)
-        QTest::qWait(pollStepMs);
+    if (isRunning()) {
+        QEventLoop loop;
+        runUntilEndOrTimeout(loop, timeoutMs);
+    }
     return !isRunning();
+}
+
+void ViewerProcess::runUntilEndOrTimeout(QEventLoop &loop, int timeoutMs)
+{
+    connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void ViewerProcess::kill()
@@ -231,6 +244,17 @@ QList<QSize> ViewerProcess::windowIconSizes() const
     }
     xcb_disconnect(connection);
     return sizes;
+}
+
+QString ViewerProcess::describe() const
+{
+    QString state = QStringLiteral("running");
+    if (!isRunning()) {
+        state = (process.exitStatus() == QProcess::CrashExit ? QStringLiteral("ended by signal %1")
+                                                             : QStringLiteral("ended with status %1"))
+                    .arg(process.exitCode());
+    }
+    return QStringLiteral("The viewer is %1; its log:\n").arg(state) + logLines().join(QLatin1Char('\n'));
 }
 
 QString ViewerProcess::logFilePath() const

@@ -4,6 +4,7 @@
 #include "TestTools.h"
 
 #include <QByteArray>
+#include <QEventLoop>
 #include <QPointer>
 #include <QProcess>
 #include <QSize>
@@ -49,12 +50,17 @@ public:
     // The sizes of the icon pictures that the viewer's windows give the desktop.
     QList<QSize> windowIconSizes() const;
 
+    // Whether the viewer runs or how it ended, then its log: for a failure's message.
+    QString describe() const;
+
     QString logFilePath() const;
     QStringList logLines() const;
     bool waitForLogLine(const QString &fragment, int timeoutMs = 60000) const;
     QString settingsFilePath() const;
 
 private:
+    // Runs the loop until the viewer ends, something else quits the loop, or the time is up.
+    void runUntilEndOrTimeout(QEventLoop &loop, int timeoutMs);
     bool waitForWindowVisibility(bool wanted, int timeoutMs) const;
 
     TestEnvironment env;
