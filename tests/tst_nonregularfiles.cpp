@@ -190,4 +190,4 @@ void SpecialFilesTest::fullDisk_viewerStartsShowsAndEnds()
 
 HELPVIEWER_TEST_MAIN(SpecialFilesTest)
 
-#include "tst_specialfiles.moc"
+#include "tst_nonregularfiles.moc"
