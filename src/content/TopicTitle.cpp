@@ -1,5 +1,6 @@
 #include "content/TopicTitle.h"
 
+#include "core/RegularFile.h"
 #include "core/TextEncodings.h"
 
 #include <QDir>
@@ -296,11 +297,9 @@ QString fromHtml(const QByteArray &head)
 
 QString fromFile(const QString &path)
 {
-    // A pipe or a device would block or never end; only plain files are read.
-    if (!QFileInfo(path).isFile())
-        return QString();
+    // A pipe or a device would block or never end; only plain files are read, judged on the opened file.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (openRegularFileForReading(file) != RegularFileOpening::Opened)
         return QString();
     return fromHtml(file.read(maxHeadBytes));
 }

@@ -5,6 +5,7 @@
 #include "content/HelpFolder.h"
 #include "content/TopicTitle.h"
 #include "content/TopicUrls.h"
+#include "core/RegularFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -77,7 +78,7 @@ QString skipText(AliasFileReader::Skip reason)
 bool definesAnchor(const QString &path, const QString &anchor)
 {
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (openRegularFileForReading(file) != RegularFileOpening::Opened)
         return false;
     const QString text = QString::fromUtf8(file.read(maxAnchorScanBytes));
     const QRegularExpression pattern(QStringLiteral("\\b(?:id|name)\\s*=\\s*([\"']?)%1\\1(?=[\\s>/\"'])")
