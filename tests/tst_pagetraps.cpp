@@ -41,6 +41,7 @@ class PageTrapsTest final : public QObject
 private slots:
     void trap_hostTopicShownAndCloseEnds_data();
     void trap_hostTopicShownAndCloseEnds();
+    void busyFirstPage_nextLoadShown();
     void beforeUnload_hostNavigationGoesOn();
     void pagePrint_onlyAfterReadersClick();
 
@@ -127,6 +128,27 @@ void PageTrapsTest::trap_hostTopicShownAndCloseEnds()
     QVERIFY(viewer.waitForExit(exitTimeout));
     QCOMPARE(viewer.exitStatus(), QProcess::NormalExit);
     QCOMPARE(viewer.exitCode(), 0);
+}
+
+void PageTrapsTest::busyFirstPage_nextLoadShown()
+{
+    // The view's very first page traps its renderer: the next load must still find it stuck.
+    QTemporaryDir help;
+    QVERIFY(help.isValid());
+    const QString start = QDir(help.path()).filePath(QStringLiteral("Default.htm"));
+    QVERIFY(writeFile(start, trapPage("window.addEventListener('load', function () {"
+                                      " setTimeout(function () { for (;;) { } }, 0); });")));
+    QVERIFY(writeFile(QDir(help.path()).filePath(QStringLiteral("Next.htm")), trapPage("")));
+
+    LogCapture log;
+    HelpViewerWidget view(nullptr, QUrl::fromLocalFile(start));
+    QVERIFY(showAndLoad(view));
+    QSignalSpy loads(&view, &QWebEngineView::loadFinished);
+    const QUrl next = QUrl::fromLocalFile(QDir(help.path()).filePath(QStringLiteral("Next.htm")));
+    view.loadUrl(next);
+    QTRY_VERIFY2_WITH_TIMEOUT(!loads.isEmpty() && loads.last().at(0).toBool() && view.page()->url() == next,
+                              qPrintable(log.lines().join(QLatin1Char('\n'))), topicTimeout);
+    QVERIFY(!log.linesStartingWith(QStringLiteral("Info: The page did not answer within")).isEmpty());
 }
 
 void PageTrapsTest::beforeUnload_hostNavigationGoesOn()

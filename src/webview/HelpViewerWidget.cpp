@@ -130,8 +130,12 @@ void HelpViewerWidget::handOverOrLoad(const QUrl &url)
         return;
     if (showIfMissing(url))
         return;
+    // Before the first load no page's script can hold the renderer. A probe then would only run in the empty
+    // first document, which costs the renderer a burst of work seconds later.
+    const bool pageWasAsked = !this->url().isEmpty();
     load(url);
-    watchForStuckPage(url);
+    if (pageWasAsked)
+        watchForStuckPage(url);
 }
 
 // A script that never ends holds the renderer, and with it every later load of the page: the host's topics would
