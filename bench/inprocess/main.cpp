@@ -21,11 +21,11 @@
 #include "core/AppInfo.h"
 #include "app/MainWindow.h"
 #include "content/CSHIdMapper.h"
+#include "output/OutputJob.h"
 #include "panel/HelpViewerPanel.h"
 #include "webview/HelpViewerWidget.h"
 
 #include <QApplication>
-#include <QChildEvent>
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
@@ -182,24 +182,6 @@ int runLatency(const QStringList &arguments)
     return 0;
 }
 
-// Notes when the panel gets a new child widget: the hidden view of an export, the first moment the floor's span
-// begins too.
-class ChildWatcher final : public QObject
-{
-public:
-    qint64 addedAt = -1;
-    const QElapsedTimer *clock = nullptr;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::ChildAdded && addedAt < 0
-            && static_cast<QChildEvent *>(event)->child()->isWidgetType())
-            addedAt = clock->nsecsElapsed();
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 int runPdf(const QStringList &arguments)
 {
     if (arguments.size() < 4)
@@ -224,9 +206,9 @@ int runPdf(const QStringList &arguments)
     DesktopRecorder desktop;
     qint64 openedAt = -1;
     desktop.onOpened = [&](const QUrl &) { openedAt = clock.nsecsElapsed(); };
-    ChildWatcher children;
-    children.clock = &clock;
-    panel->installEventFilter(&children);
+    // The job reports its hidden view as it makes it: where the floor's span begins too.
+    qint64 viewMadeAt = -1;
+    OutputJob::setRunObserver([&](OutputJob *) { viewMadeAt = clock.nsecsElapsed(); });
 
     for (int i = 0; i < count; ++i) {
         const QString path = outputDir.filePath(QStringLiteral("viewer-%1.pdf").arg(i));
@@ -240,7 +222,7 @@ int runPdf(const QStringList &arguments)
             if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {
                 dialog->selectFile(path);
                 chosenAt = clock.nsecsElapsed();
-                children.addedAt = -1;
+                viewMadeAt = -1;
                 // QFileDialog hides accept(); through the base it is the same call a click on Save makes.
                 static_cast<QDialog *>(dialog)->accept();
             } else if (auto *box = qobject_cast<QMessageBox *>(widget)) {
@@ -256,10 +238,11 @@ int runPdf(const QStringList &arguments)
             return fail("the export did not write its PDF");
         // From the chosen file, and from the hidden view's creation (what the floor times).
         std::printf("pdf ok %.3f ms %.3f ms\n", double(openedAt - chosenAt) / 1e6,
-                    children.addedAt < 0 ? -1.0 : double(openedAt - children.addedAt) / 1e6);
+                    viewMadeAt < 0 ? -1.0 : double(openedAt - viewMadeAt) / 1e6);
         std::fflush(stdout);
         runFor(settleMs / 4);
     }
+    OutputJob::setRunObserver({});
     return 0;
 }
 
