@@ -236,9 +236,11 @@ int runPdf(const QStringList &arguments)
         modal.stop();
         if (!done || failed || chosenAt < 0 || QFileInfo(path).size() == 0)
             return fail("the export did not write its PDF");
+        if (viewMadeAt < 0)
+            return fail("the export reported no hidden view");
         // From the chosen file, and from the hidden view's creation (what the floor times).
         std::printf("pdf ok %.3f ms %.3f ms\n", double(openedAt - chosenAt) / 1e6,
-                    viewMadeAt < 0 ? -1.0 : double(openedAt - viewMadeAt) / 1e6);
+                    double(openedAt - viewMadeAt) / 1e6);
         std::fflush(stdout);
         runFor(settleMs / 4);
     }
