@@ -7,12 +7,6 @@
 #include <QThread>
 
 #if defined(Q_OS_WIN)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 #elif defined(HELPVIEWER_HAVE_XCB)
 #include <cstdlib>
